@@ -40,17 +40,21 @@ limits=(-timeout=20 -rss_limit_mb=2560 -malloc_limit_mb=512 -print_final_stats=1
 # one precompiled header of outside headers (CLIENT_LIBRARY_PCH): a quarter less compile time at -O0.
 build_targets() {
     [ "${FUZZ_SKIP_BUILD:-0}" = 1 ] && return 0
-    local flags="-O1 -gline-tables-only"
+    local flags="-O1 -gline-tables-only" pch=(-DCLIENT_LIBRARY_PCH=ON)
     # CI (CLIENT_CI=1) builds the whole tree with -O0: under both sanitizers a clean -O1 build costs
     # more than twice as much, and CI fuzzes each target for seconds only, where the faster -O1
     # code would gain little. A developer's fuzzing keeps -O1.
     if [ "${CLIENT_CI:-0}" = 1 ]; then
         flags="-O0 -gline-tables-only"
+        # No precompiled headers in CI: clang is told of them through -Xclang options whose absolute
+        # paths ccache cannot make relative, so every fresh clone would miss the cache shared between
+        # clones on every source (a cold build costs a quarter more without them; a warm one nothing).
+        pch=(-DCLIENT_LIBRARY_PCH=OFF -DCLIENT_TEST_PCH=OFF)
     fi
     CC=clang-16 CXX=clang++-16 bash tools/scripts/configure.sh "$build" -DCMAKE_BUILD_TYPE=Sanitize \
         -DCMAKE_C_FLAGS_SANITIZE="$flags" -DCMAKE_CXX_FLAGS_SANITIZE="$flags" -DCLIENT_TEST_COMPILE_OPTIONS=-O0 \
         -DCLIENT_TEST_WHOLE_EXECUTABLES=ON -DCLIENT_TEST_SHARDS=2 \
-        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCLIENT_LIBRARY_PCH=ON
+        -DCLIENT_FUZZ=ON -DCLIENT_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${pch[@]}"
     [ $# -gt 0 ] || set -- fuzz_targets
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "$@"
 }
