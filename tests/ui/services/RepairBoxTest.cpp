@@ -56,8 +56,8 @@ TEST_F(RepairBoxTest, LinesAtTheWindowOrThePointer)
     TheCursor.mouseX = 500;
     TheCursor.mouseY = ScreenHeight + 40;
     const int32_t top = ScreenHeight - 50 + 10;
-    EXPECT_EQ(Drawn(box), "420 " + std::to_string(top) + " ffffffff Repair it\n420 " + std::to_string(top + 15) +
-                              " ffffffff Cost 1,234,567\n");
+    EXPECT_EQ(Drawn(box), "420 " + std::to_string(top) + " ffffffff Repair it\n420 " +
+                              std::to_string(top + 15) + " ffffffff Cost 1,234,567\n");
 }
 
 } // namespace
