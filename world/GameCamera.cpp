@@ -2,6 +2,7 @@
 // wall and water rules and the sun test of the lens flare.
 #include <cmath>
 
+#include "engine/SRoamScene.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -20,6 +21,10 @@ void CreateGameCamera()
 
 void DestroyGameCamera()
 {
+    // The terrain keeps a pointer to the camera it was last given (the world's load hands it this
+    // one): it must not keep one to a deleted camera.
+    if (TheGameCamera && SRoamScene::GetCamera() == TheGameCamera)
+        SRoamScene::SetCamera(nullptr);
     delete TheGameCamera;
     TheGameCamera = nullptr;
 }
