@@ -134,20 +134,18 @@ sanitizer_build() {
     FUZZ_JOBS=$jobs bash tools/scripts/fuzz.sh --build unit_tests fuzz_targets
 }
 
-# Only the test executables that run threads (thread_tests). In a developer's run its libraries share
-# one precompiled header of outside headers (standard library, GLM), which halves their compile time.
+# Only the test executables that run threads (thread_tests), built with GCC. Its libraries share one
+# precompiled header of outside headers (standard library, GLM), which halves their compile time
+# (GCC's precompiled headers keep the compiler cache shared between clones; clang's do not, see
+# tools/scripts/fuzz.sh).
 # This tree compiles every library source on its own (no unity batches), so a source that builds
 # only because a neighbour of its batch included what it needs fails here; our own headers stay out
 # of the precompiled header, so the check keeps its meaning for them. CI keeps line tables only
 # (-g1, the reports still name function, file and line). Each source on its own costs this tree
 # more than twice the CPU of batches.
-tsan=(-DCMAKE_BUILD_TYPE=Debug -DCLIENT_UNITY_BUILD=OFF)
+tsan=(-DCMAKE_BUILD_TYPE=Debug -DCLIENT_UNITY_BUILD=OFF -DCLIENT_LIBRARY_PCH=ON)
 if [ "${CLIENT_CI:-0}" = 1 ]; then
-    # No precompiled headers in CI, for the shared compiler cache (see tools/scripts/fuzz.sh): this
-    # tree then costs about twice the CPU when nothing is cached, and little when its sources are.
-    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCLIENT_LIBRARY_PCH=OFF -DCLIENT_TEST_PCH=OFF)
-else
-    tsan+=(-DCLIENT_LIBRARY_PCH=ON)
+    tsan+=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 fi
 tsan_build() {
     bash tools/scripts/configure.sh build-tsan "${tsan[@]}" -DCLIENT_TSAN=ON -DCLIENT_BUILD_BENCH=OFF \
