@@ -12,6 +12,7 @@
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
+#include "ui/framework/WindowIds.h"
 
 namespace
 {
@@ -119,13 +120,13 @@ bool CNpcWindow::OverBagArea(const CWindow& sheet, int32_t px, int32_t py)
 void CNpcWindow::PostInventoryLock(uint8_t bag, uint8_t slot)
 {
     if (CUIMsgObjMng* queue = UIMsgObjMng())
-        queue->Push(MakeUIMsgObj(kInventoryWindowId, UIMsgLockSlot, bag, slot));
+        queue->Push(MakeUIMsgObj(WindowSheetItem, UIMsgLockSlot, bag, slot));
 }
 
 void CNpcWindow::PostInventoryUnlock(uint8_t bag, uint8_t slot)
 {
     if (CUIMsgObjMng* queue = UIMsgObjMng())
-        queue->Push(MakeUIMsgObj(kInventoryWindowId, UIMsgUnlockSlot, bag, slot));
+        queue->Push(MakeUIMsgObj(WindowSheetItem, UIMsgUnlockSlot, bag, slot));
 }
 
 void CNpcWindow::Refuse(int32_t message)

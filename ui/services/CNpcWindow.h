@@ -24,8 +24,6 @@ public:
     static constexpr int32_t kCellPitch = 39;
     static constexpr int32_t kCellSize = 32;
     static constexpr uint8_t kNoPick = 255;
-    // The window id of the inventory sheet, which takes the lock events.
-    static constexpr int32_t kInventoryWindowId = 1;
 
     CNpcWindow(int32_t w, int32_t h);
     ~CNpcWindow() override;

@@ -7,6 +7,7 @@
 
 #include "tests/kit/SysMsgStub.h"
 #include "tools/mkdata/GameTablesWriter.h"
+#include "ui/framework/WindowIds.h"
 #include "ui/services/CRapisNRapisianMix.h"
 #include "ui/services/CRuneMix.h"
 #include "ui/sheets/CSheetItem.h"
@@ -148,7 +149,7 @@ public:
     void Drain()
     {
         while (std::unique_ptr<CUIMsgObj> e = UIMsgObjMng()->Pop())
-            if (e->windowId == CNpcWindow::kInventoryWindowId)
+            if (e->windowId == WindowSheetItem)
                 inventory->OnEvent(e->windowId, e->type, e->p1, e->p2, e->p3, e->p4, e->p5);
     }
     // The inventory positions carrying the lock flag, and the ones the window holds.
