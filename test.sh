@@ -193,8 +193,11 @@ stage links "layering of the built libraries" /usr/bin/python3 tools/scripts/che
 # of singletons, seams and shared data in the script; a new global fails here.
 stage globals "mutable objects of the built libraries" /usr/bin/python3 tools/scripts/check_globals.py build
 
+# The whole-client tests spend about half their time waiting (on the test server, child processes,
+# the frame pacing), so twice as many run as there are cores: on two cores the stage takes about
+# 7 minutes instead of 13, at the same CPU time.
 tests() {
-    cd build && ctest --output-on-failure -j "$jobs" --timeout 300
+    cd build && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300
 }
 stage tests "tests" tests
 
