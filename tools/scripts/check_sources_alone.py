@@ -30,13 +30,12 @@ OPTIONS_WITH_FILE = {"-o", "-MF", "-MT", "-MQ"}
 OPTIONS_ALONE = {"-c", "-MD", "-MMD"}
 
 
-def batch_sources(unity_file):
-    """The sources a unity batch includes, in order (the build's batches name them relative to the
-    batch file, CMake's own by absolute path)."""
+def batch_sources(unity_file, root):
+    """The sources a unity batch includes, in order (the build's own batches name them from the
+    source root, CMake's by absolute path)."""
     with open(unity_file, encoding="utf-8") as f:
         names = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
-    here = os.path.dirname(unity_file)
-    return [os.path.normpath(os.path.join(here, name)) for name in names]
+    return [os.path.normpath(os.path.join(root, name)) for name in names]
 
 
 def is_program_source(source, root):
@@ -66,9 +65,9 @@ def checks(build, root):
         entries = json.load(f)
     found = []
     for entry in entries:
-        if not re.search(r"/(Unity/unity_|Batches/batch_)", entry["file"].replace(os.sep, "/")):
+        if not re.search(r"/(Unity/unity_|Batches/[^/]+/batch_)", entry["file"].replace(os.sep, "/")):
             continue
-        sources = batch_sources(entry["file"])
+        sources = batch_sources(entry["file"], root)
         for source in sources[1:]:
             if is_program_source(source, root):
                 found.append((source, alone_command(entry, source), entry["directory"]))

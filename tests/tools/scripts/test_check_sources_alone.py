@@ -24,16 +24,23 @@ def write(path, text):
 
 
 class CheckSourcesAloneTest(unittest.TestCase):
-    def run_check(self, folder, second):
-        """The check over a tree with one batch of two sources in folder/; (exit status, output)."""
+    def run_check(self, folder, second, layout="build"):
+        """The check over a tree with one batch of two sources in folder/, written the way the build
+        writes its batches (sources named from the root) or the way CMake does (absolute paths);
+        (exit status, output)."""
         with tempfile.TemporaryDirectory() as root:
             build = os.path.join(root, "build")
             sources = [os.path.join(root, folder, "First.cpp"), os.path.join(root, folder, "Second.cpp")]
             write(os.path.join(root, "Value.h"), HEADER)
             write(sources[0], FIRST)
             write(sources[1], second)
-            unity = os.path.join(build, folder, "CMakeFiles", "lib.dir", "Unity", "unity_0_cxx.cxx")
-            write(unity, "".join(f'/* generated */\n#include "{s}"\n' for s in sources))
+            if layout == "build":
+                unity = os.path.join(build, folder, "Batches", "lib", "batch_0.cxx")
+                names = [os.path.relpath(s, root) for s in sources]
+            else:
+                unity = os.path.join(build, folder, "CMakeFiles", "lib.dir", "Unity", "unity_0_cxx.cxx")
+                names = sources
+            write(unity, "".join(f'/* generated */\n#include "{n}"\n' for n in names))
             # The batch itself compiles: whatever the check finds is the second source's own fault.
             batch = ["c++", "-std=c++20", "-I", root, "-o", "unity_0_cxx.cxx.o", "-c", unity]
             subprocess.run(batch, cwd=build, check=True)
@@ -53,11 +60,12 @@ class CheckSourcesAloneTest(unittest.TestCase):
             ("a test source is not the program's", "tests/gamedata", USES_VALUE, 0,
              "0 sources compile on their own"),
         ]
-        for what, folder, second, status, text in cases:
-            with self.subTest(what):
-                code, output = self.run_check(folder, second)
-                self.assertEqual(code, status, output)
-                self.assertIn(text, output)
+        for layout in ("build", "cmake"):
+            for what, folder, second, status, text in cases:
+                with self.subTest(what, layout=layout):
+                    code, output = self.run_check(folder, second, layout)
+                    self.assertEqual(code, status, output)
+                    self.assertIn(text, output)
 
 
 if __name__ == "__main__":
