@@ -140,7 +140,6 @@ ALLOWED = (
         engine: ChatInputOpen
         engine: TextEntryActive
         ui_framework: (anonymous namespace)::g_tooltipSources
-        ui_framework: InfoBoxWidth
     """)
 )
 

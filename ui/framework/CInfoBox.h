@@ -110,9 +110,12 @@ private:
     void LayOutDescription(const char* text);
 };
 
-// Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170
-// in service regions 0 and 1) and the wrap width of their texts.
-extern int32_t InfoBoxWidth;
+// Width of the skill, buff, text and item boxes: 200 after LoadIcons; the item box sets 150 or 170
+// in service regions 0 and 1. It is one width for every box of every window, kept with the icon
+// atlases that LoadIcons fills: in those regions a skill, buff or text box drawn after an item box
+// keeps the item box's width until the next LoadIcons, as it always has.
+int32_t& InfoBoxWidth();
+// The wrap width of the boxes' texts.
 constexpr int32_t InfoBoxTextWidth = 185;
 
 // A solid alpha-blended rectangle in one ARGB colour.

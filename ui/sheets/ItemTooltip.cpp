@@ -348,8 +348,8 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
 {
     TheCursor.DrawTargetNameOnce();
     if (ServiceRegion == 0 || ServiceRegion == 1)
-        InfoBoxWidth = std::strlen(info.Name ? info.Name : "") <= 17 ? 150 : 170;
-    w = InfoBoxWidth;
+        InfoBoxWidth() = std::strlen(info.Name ? info.Name : "") <= 17 ? 150 : 170;
+    w = InfoBoxWidth();
     if (!comparison)
         box.mainWidth = w;
     const uint8_t equipSlot = CPlayerData::GetEquipSlotForItemType(info.Type);

@@ -368,12 +368,12 @@ TEST_F(ItemTooltipTest, RegionsNameTheBonusAndSizeTheBox)
     for (const Case& c : cases)
     {
         ScopedServiceRegion region(c.region);
-        InfoBoxWidth = 200;
+        InfoBoxWidth() = 200;
         Describe(17, 1, "");
         EXPECT_NE(Find(c.hpLine), nullptr) << c.region << AllText();
-        EXPECT_EQ(InfoBoxWidth, c.width) << c.region;
+        EXPECT_EQ(InfoBoxWidth(), c.width) << c.region;
     }
-    InfoBoxWidth = 200;
+    InfoBoxWidth() = 200;
 }
 
 TEST_F(ItemTooltipTest, SourceIndexOutsideItsListHasNoInstance)
