@@ -8,6 +8,7 @@
 #include "ui/framework/InfoLineSink.h"
 
 class CImageQuad;
+class ItemTooltipSource;
 struct ITEM_INFO;
 
 // The information box a window shows while the mouse rests on one of its items or skills, and the
@@ -102,6 +103,10 @@ public:
     uint16_t skillId = 0;
     uint8_t skillLevel = 0;
     int32_t mainWidth = 0;
+    // The window whose own item this box describes for the source kinds 7, 8, 10 and 11
+    // (ItemTooltipSource.h), set by the window that makes the box; it is also told where lines
+    // handed to a sink were placed. Null in the boxes of every other window.
+    ItemTooltipSource* lender = nullptr;
     std::string lastDescription;
     CStaticText descriptionText;
     CStaticText skillDescriptionText; // the description of the skill boxes
