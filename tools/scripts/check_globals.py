@@ -139,8 +139,6 @@ ALLOWED = (
     listed("no owner yet", """
         engine: ChatInputOpen
         engine: TextEntryActive
-        ui_framework: (anonymous namespace)::g_tooltipSources
-        ui_framework: InfoBoxWidth
     """)
 )
 

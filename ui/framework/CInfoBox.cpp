@@ -15,8 +15,6 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/UiShell.h"
 
-int32_t InfoBoxWidth = 200;
-
 namespace
 {
 
@@ -39,6 +37,8 @@ struct IconAtlases
     CImageQuad rapis, quest, quest2;
     CImageQuad gradeFrames;
     bool loaded = false;
+    // The width every information box draws at (see InfoBoxWidth in the header).
+    int32_t tipWidth = 200;
 };
 
 IconAtlases& Atlases()
@@ -170,7 +170,7 @@ int32_t CInfoBox::LoadIcons()
     a.quest2.Load(kIconFolder, "icon_quest2.dds", 256.0f, 512.0f);
     if (FeatureDefined(Feature::GradeFrame))
         a.gradeFrames.Load(kIconFolder, "Icon_stroke.dds", 128.0f, 32.0f);
-    InfoBoxWidth = 200;
+    a.tipWidth = 200;
     // Inline {fnN} icons of the descriptions the boxes lay out draw cell N of the sub icons.
     for (int32_t n = 0; n < CStaticText::kIconSlots; ++n)
         CStaticText::IconDrawers[size_t(n)] = [n](int32_t x, int32_t y) { DrawSubIcon(0xFFFFFFFF, x, y, n); };
@@ -205,6 +205,11 @@ CImageQuad* CInfoBox::BagImage()
 bool CInfoBox::IconsLoaded()
 {
     return Atlases().loaded;
+}
+
+int32_t& InfoBoxWidth()
+{
+    return Atlases().tipWidth;
 }
 
 bool CInfoBox::FindItemIconCell(uint8_t type, uint16_t typeId, IconCell& out)

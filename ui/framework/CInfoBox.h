@@ -8,6 +8,7 @@
 #include "ui/framework/InfoLineSink.h"
 
 class CImageQuad;
+class ItemTooltipSource;
 struct ITEM_INFO;
 
 // The information box a window shows while the mouse rests on one of its items or skills, and the
@@ -102,6 +103,10 @@ public:
     uint16_t skillId = 0;
     uint8_t skillLevel = 0;
     int32_t mainWidth = 0;
+    // The window whose own item this box describes for the source kinds 7, 8, 10 and 11
+    // (ItemTooltipSource.h), set by the window that makes the box; it is also told where lines
+    // handed to a sink were placed. Null in the boxes of every other window.
+    ItemTooltipSource* lender = nullptr;
     std::string lastDescription;
     CStaticText descriptionText;
     CStaticText skillDescriptionText; // the description of the skill boxes
@@ -110,9 +115,12 @@ private:
     void LayOutDescription(const char* text);
 };
 
-// Width of the skill, buff, text and item boxes (200 after LoadIcons; the item box sets 150 or 170
-// in service regions 0 and 1) and the wrap width of their texts.
-extern int32_t InfoBoxWidth;
+// Width of the skill, buff, text and item boxes: 200 after LoadIcons; the item box sets 150 or 170
+// in service regions 0 and 1. It is one width for every box of every window, kept with the icon
+// atlases that LoadIcons fills: in those regions a skill, buff or text box drawn after an item box
+// keeps the item box's width until the next LoadIcons, as it always has.
+int32_t& InfoBoxWidth();
+// The wrap width of the boxes' texts.
 constexpr int32_t InfoBoxTextWidth = 185;
 
 // A solid alpha-blended rectangle in one ARGB colour.

@@ -64,8 +64,8 @@ void CInfoBox::ShowText(const char* text)
     }
     const int32_t height = lines * kLineStep + 60;
     int32_t x = 0, y = 0;
-    PlaceAtMouse(InfoBoxWidth, height, x, y);
-    DrawTipBox(x, y, InfoBoxWidth, height, kBoxFill, 0);
+    PlaceAtMouse(InfoBoxWidth(), height, x, y);
+    DrawTipBox(x, y, InfoBoxWidth(), height, kBoxFill, 0);
     if (text)
         descriptionText.Render(x + 10, y + 30, 1, kTextOutline);
 }

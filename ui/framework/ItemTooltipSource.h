@@ -5,8 +5,10 @@
 struct ITEM_DATA;
 
 // A window that shows one item of its own (the auction windows, the mail being read, the detailed
-// item view) lends it to the item tooltip through this interface. It registers itself for its
-// source kind while it lives; a kind without a window gives the tooltip no item instance.
+// item view) lends it to the item tooltip through this interface: the information box the tooltip
+// is built in names the window as its lender (CInfoBox::lender), so the item is reached only
+// while the window and its box are there. A box without a lender gives the tooltip of these kinds
+// no item instance.
 class ItemTooltipSource
 {
 public:
@@ -17,7 +19,7 @@ public:
     virtual void SetTooltipOrigin(int32_t x, int32_t y) = 0;
 };
 
-// The source kinds that windows lend: 7 auction, 8 auction detail, 10 mail, 11 detailed view.
+// The source kinds whose item a window lends: 7 auction, 8 auction detail, 10 mail, 11 detailed view.
 enum TooltipSourceKind : int32_t
 {
     TooltipAuction = 7,
@@ -25,8 +27,3 @@ enum TooltipSourceKind : int32_t
     TooltipMail = 10,
     TooltipDetailedView = 11,
 };
-
-// Registers (or with null clears) the window of a kind; other kinds are ignored.
-void SetItemTooltipSource(int32_t kind, ItemTooltipSource* source);
-// The window of a kind, null when none is registered.
-ItemTooltipSource* GetItemTooltipSource(int32_t kind);

@@ -44,7 +44,7 @@ CItemDetailedView::CItemDetailedView()
                          {0.75f, 1.0f, 0.0f, 0.25f}, 0);
     scrollBar.SetWheelArea(x, y, width, height, 0, 60.0f);
     TheItemDetailedView = this;
-    SetItemTooltipSource(TooltipDetailedView, this);
+    infoBox.lender = this;
 }
 
 CItemDetailedView::~CItemDetailedView()
@@ -52,8 +52,6 @@ CItemDetailedView::~CItemDetailedView()
     // The manager and its view are rebuilt at every map change: nothing may keep reaching this one.
     if (TheItemDetailedView == this)
         TheItemDetailedView = nullptr;
-    if (GetItemTooltipSource(TooltipDetailedView) == this)
-        SetItemTooltipSource(TooltipDetailedView, nullptr);
     closeButton.ReleaseSprites();
 }
 

@@ -16,8 +16,8 @@
 
 // The detailed item view (window 29): one item in a scrollable panel with its icon, its name in
 // the grade colour, the tooltip's lines, its description and its socket row with a tooltip for
-// each gem. Hidden until an interface event names an item; the close button hides it again. While
-// it lives it lends its item to the tooltip builder (source kind 11).
+// each gem. Hidden until an interface event names an item; the close button hides it again. It
+// lends its item to the tooltip its own information box builds (source kind 11).
 class CItemDetailedView : public CWindow, public ItemTooltipSource
 {
 public:

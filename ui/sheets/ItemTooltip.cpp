@@ -64,8 +64,10 @@ void FromItem(const ITEM_DATA& item, Instance& out)
     out.count = item.Count;
 }
 
-// Each index is checked against its list; outside it the tooltip has no instance.
-Instance FindInstance(const CPlayerData& pd, int32_t kind, uint8_t bag, uint8_t slot, int32_t index)
+// Each index is checked against its list; outside it the tooltip has no instance. The kinds that a
+// window lends take the item of the box's lender.
+Instance FindInstance(const CPlayerData& pd, const ItemTooltipSource* lender, int32_t kind, uint8_t bag,
+                      uint8_t slot, int32_t index)
 {
     Instance in;
     if (kind < 1 || kind > 11)
@@ -117,8 +119,8 @@ Instance FindInstance(const CPlayerData& pd, int32_t kind, uint8_t bag, uint8_t 
     case 8:
     case 10:
     case 11:
-        if (const ItemTooltipSource* source = GetItemTooltipSource(kind))
-            if (const ITEM_DATA* item = source->TooltipItem())
+        if (lender)
+            if (const ITEM_DATA* item = lender->TooltipItem())
                 FromItem(*item, in);
         break;
     default: // kind 5: no instance (the builder takes the maximum durability)
@@ -348,12 +350,12 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
 {
     TheCursor.DrawTargetNameOnce();
     if (ServiceRegion == 0 || ServiceRegion == 1)
-        InfoBoxWidth = std::strlen(info.Name ? info.Name : "") <= 17 ? 150 : 170;
-    w = InfoBoxWidth;
+        InfoBoxWidth() = std::strlen(info.Name ? info.Name : "") <= 17 ? 150 : 170;
+    w = InfoBoxWidth();
     if (!comparison)
         box.mainWidth = w;
     const uint8_t equipSlot = CPlayerData::GetEquipSlotForItemType(info.Type);
-    instance = FindInstance(pd, kind, bag, slot, index);
+    instance = FindInstance(pd, box.lender, kind, bag, slot, index);
     if (kind == 5 || shopFlag)
         instance.durability = info.MaxDurability;
     values = AddUpValues(pd, info, instance, kind, shopFlag);
@@ -395,18 +397,13 @@ void ItemTooltip::Build(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t ind
         CInfoBox::DrawItemIcon(0xFFFFFFFF, x + 105, y - 14, info.Type, info.TypeId, 1, 1, 1);
     }
     direct = !sink;
-    if (!direct)
-    {
-        ItemTooltipSource* target =
-            GetItemTooltipSource(kind == 11 ? TooltipDetailedView : TooltipAuctionDetail);
-        if (target)
-            target->SetTooltipOrigin(x, y);
-    }
-    else
+    if (direct)
     {
         DrawTipBox(x, y, w, h, kItemBoxFill, 0);
         sink = CInfoBox::DrawLineText;
     }
+    else if (box.lender)
+        box.lender->SetTooltipOrigin(x, y);
 
     line = FeatureDefined(Feature::ColourMarkup) && !usable && reason != 0 ? 1 : 0;
     cr = cg = cb = 255;

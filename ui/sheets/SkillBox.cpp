@@ -202,10 +202,10 @@ void DrawSkillBox(CInfoBox& box, const SKILL_INFO& r, int32_t extra, int32_t& bo
     description.SetLineHeight(15);
     description.SetText(r.Description);
     height = (description.lineCount + ValueLineCount(r) + 1) * kLineStep + 10 + extra;
-    CInfoBox::PlaceAtMouse(InfoBoxWidth, height, boxX, boxY);
+    CInfoBox::PlaceAtMouse(InfoBoxWidth(), height, boxX, boxY);
     const int32_t x = boxX, y = boxY + 10;
     TheCursor.DrawTargetNameOnce();
-    DrawTipBox(x, y, InfoBoxWidth, height - 3, kBoxFill, 0);
+    DrawTipBox(x, y, InfoBoxWidth(), height - 3, kBoxFill, 0);
     CInfoBox::DrawLine(x + 10, y + 10, 255, 255, 0, 0, 0, "%s", r.Name ? r.Name : "");
     const int32_t after = DrawValueLines(r, x + 10, y + 10 + kLineStep + 5);
     description.Render(x + 10, after + 5, 1, kTextOutline);

@@ -81,12 +81,10 @@ CLetter::CLetter() : CNpcWindow(mailbox::kWidth, mailbox::kHeight)
     y = mailbox::kY;
     if (mailbox::LetterCount() > 0)
         SortLetters(SortColumn::ReadState, false);
-    SetItemTooltipSource(TooltipMail, this);
 }
 
 CLetter::~CLetter()
 {
-    SetItemTooltipSource(TooltipMail, nullptr);
     writeButton.ReleaseSprites();
     paymentButton.ReleaseSprites();
     deleteAllButton.ReleaseSprites();
@@ -294,6 +292,8 @@ void CLetter::OpenView(int32_t index)
 {
     selectedLetter = index;
     viewWindow = uihelpers::Make<CLetterView>(x, y, index);
+    if (viewWindow)
+        viewWindow->itemLender = this;
 }
 
 void CLetter::OpenWrite(int32_t mode, int32_t letterIndex)

@@ -60,7 +60,8 @@ public:
     uint16_t GetViewedItemDurability() const;
     const char* GetViewedItemCraftText() const;
     uint8_t GetViewedItemGem(int32_t n) const;
-    // The attached item of the letter being read lent to the tooltip (source kind 10).
+    // The attached item of the letter being read, lent to the tooltip the reading window shows
+    // over it (source kind 10).
     const ITEM_DATA* TooltipItem() const override;
     void SetTooltipOrigin(int32_t, int32_t) override {}
 

@@ -203,6 +203,7 @@ void CLetterView::Render()
         tip.shown = 1;
         tip.itemType = letter->ItemType;
         tip.itemTypeId = letter->ItemTypeId;
+        tip.lender = itemLender;
         tip.ShowItemInfo(0, 0, 0, -1, TooltipMail, 0, 0, nullptr);
     }
     if (box)

@@ -10,6 +10,8 @@
 #include "ui/framework/CWindow.h"
 #include "ui/framework/MessageBox.h"
 
+class ItemTooltipSource;
+
 // The reading window the mailbox opens over itself for one letter: its names, text, attached
 // item and money. The first button takes the attachments (or pays a payment-on-delivery letter),
 // the second asks for a reply (or returns a payment-on-delivery letter to its sender), the third
@@ -38,6 +40,8 @@ public:
     CButton firstButton, secondButton, deleteButton, closeButton;
     std::unique_ptr<CMessageBox> box;
     CStaticText text;
+    // The mailbox that opened the window: it lends the attached item to the item's tooltip.
+    ItemTooltipSource* itemLender = nullptr;
 
 private:
     int32_t ProcessBox(const POSTBOX_POSTINFO& letter);

@@ -35,7 +35,7 @@ CAuctionRecords& CAuction::Records()
 CAuction::CAuction() : CNpcWindow(kWidth, kHeight), lastRequestTime(AppTime)
 {
     Records().SetWindowLists(&searchResults, &interestList);
-    SetItemTooltipSource(TooltipAuction, this);
+    itemBox.lender = this;
 }
 
 CAuction::~CAuction()
@@ -44,8 +44,6 @@ CAuction::~CAuction()
     // windows go before the player data, but a window may outlive it elsewhere.
     if (Records().ListOfType(AuctionSearchResults) == &searchResults)
         Records().SetWindowLists(nullptr, nullptr);
-    if (GetItemTooltipSource(TooltipAuction) == this)
-        SetItemTooltipSource(TooltipAuction, nullptr);
     for (CButton& b : tabButtons)
         b.ReleaseSprites();
     closeButton.ReleaseSprites();

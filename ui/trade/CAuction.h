@@ -27,7 +27,7 @@ class CInterfaceMgr;
 // auction lists while it exists), the answer-ready flag with the half-second throttle of timed
 // requests, the selection, the pending command and the result box. The bid, sell and detail
 // windows are its children: one at a time is driven and drawn, and its answer becomes a request or
-// a command. While it exists it lends the hovered record's item to the tooltip builder (source
+// a command. It lends the hovered record's item to the tooltip its own item box builds (source
 // kind 7).
 class CAuction : public CNpcWindow, public ItemTooltipSource
 {

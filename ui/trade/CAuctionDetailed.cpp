@@ -33,7 +33,7 @@ constexpr int32_t kScrollX = 228, kScrollY = 68, kScrollHeight = 295, kWheelX = 
 CAuctionDetailed::CAuctionDetailed(const AUCTION_DATA& selected, int32_t type)
     : record(selected), listType(type)
 {
-    SetItemTooltipSource(TooltipAuctionDetail, this);
+    itemBox.lender = this;
     Init();
 }
 
@@ -44,8 +44,6 @@ CAuctionDetailed::~CAuctionDetailed()
                        &claimMoneyButton, &removeButton, &cancelButton})
         b->ReleaseSprites();
     scrollBar.ReleaseSprites();
-    if (GetItemTooltipSource(TooltipAuctionDetail) == this)
-        SetItemTooltipSource(TooltipAuctionDetail, nullptr);
 }
 
 void CAuctionDetailed::CreateButtons()

@@ -17,8 +17,8 @@
 // amounts, its gem sockets and the buttons that suit the list it was chosen in. It sends nothing
 // itself: Process answers a command code (11 bid, 12 buy out, 13 add to interest, 16 claim the
 // item, 18 claim the money, 21 remove from interest, 23 close) and the auction window acts and
-// deletes it. While it lives it lends its record's item to the tooltip builder (source kind 8),
-// which hands it the description lines through AddLine.
+// deletes it. It lends its record's item to the tooltip its own item box builds (source kind 8),
+// and the builder hands it the description lines through AddLine.
 class CAuctionDetailed : public CWindow, public ItemTooltipSource
 {
 public:

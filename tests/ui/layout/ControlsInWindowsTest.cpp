@@ -222,7 +222,7 @@ TEST_F(ControlsInWindowsTest, PermanentWindows)
 
 } // namespace
 
-// The item box is InfoBoxWidth wide and writes an unusable item's reason in one line from x + 10:
+// The item box is InfoBoxWidth() wide and writes an unusable item's reason in one line from x + 10:
 // every reason text of the sample fits in it.
 TEST_F(ControlsInWindowsTest, ItemBoxReasonsFitTheBox)
 {
@@ -230,7 +230,7 @@ TEST_F(ControlsInWindowsTest, ItemBoxReasonsFitTheBox)
     {
         const char* text = GetMsg(message);
         const int32_t width = TheRenderer.GetTextWidth(text, int(std::strlen(text)), 0);
-        EXPECT_LE(10 + width, InfoBoxWidth - 10) << message << " \"" << text << "\"";
+        EXPECT_LE(10 + width, InfoBoxWidth() - 10) << message << " \"" << text << "\"";
     }
 }
 

@@ -80,9 +80,8 @@ TEST_F(DetailedViewTest, EventOpensTheViewWithTheTooltipsLines)
     } origin;
     origin.item = view.Item();
     origin.x = &originX;
-    SetItemTooltipSource(TooltipDetailedView, &origin);
+    box.lender = &origin;
     box.BuildItemInfo(0, 0, 0, -1, TooltipDetailedView, Sink(), 0);
-    SetItemTooltipSource(TooltipDetailedView, &view);
 
     // Name (grade 3, upgrade 55 shown as 5), the upgrade line, one empty line, then the lines.
     const CStaticText& text = view.Lines();
@@ -131,13 +130,15 @@ TEST_F(DetailedViewTest, ViewPointerEndsWithTheManager)
     {
         CInterfaceMgr mgr;
         EXPECT_EQ(TheItemDetailedView, mgr.itemDetailedView.get());
-        EXPECT_EQ(GetItemTooltipSource(TooltipDetailedView), Held<CItemDetailedView>(mgr.itemDetailedView));
+        const CItemDetailedView* view = Held<CItemDetailedView>(mgr.itemDetailedView);
+        EXPECT_EQ(view->SocketBox().lender, view) << "the view lends its item to its own box";
     }
     EXPECT_EQ(TheItemDetailedView, nullptr);
-    EXPECT_EQ(GetItemTooltipSource(TooltipDetailedView), nullptr);
-    // A rebuilt manager names its own view.
+    // A rebuilt manager names its own view, which lends to its own box.
     CInterfaceMgr again;
     EXPECT_EQ(TheItemDetailedView, again.itemDetailedView.get());
+    const CItemDetailedView* view = Held<CItemDetailedView>(again.itemDetailedView);
+    EXPECT_EQ(view->SocketBox().lender, view);
 }
 
 TEST_F(DetailedViewTest, SocketHoverShowsTheGemsBox)

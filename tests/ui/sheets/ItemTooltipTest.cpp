@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "gamedata/PackedTime.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
+#include "tests/kit/ManualClock.h"
 #include "tests/kit/ScopedSeam.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
@@ -13,6 +15,8 @@
 #include "ui/framework/CCursor.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/ItemTooltipSource.h"
+#include "ui/social/CLetter.h"
+#include "ui/social/CLetterView.h"
 
 namespace
 {
@@ -368,12 +372,12 @@ TEST_F(ItemTooltipTest, RegionsNameTheBonusAndSizeTheBox)
     for (const Case& c : cases)
     {
         ScopedServiceRegion region(c.region);
-        InfoBoxWidth = 200;
+        InfoBoxWidth() = 200;
         Describe(17, 1, "");
         EXPECT_NE(Find(c.hpLine), nullptr) << c.region << AllText();
-        EXPECT_EQ(InfoBoxWidth, c.width) << c.region;
+        EXPECT_EQ(InfoBoxWidth(), c.width) << c.region;
     }
-    InfoBoxWidth = 200;
+    InfoBoxWidth() = 200;
 }
 
 TEST_F(ItemTooltipTest, SourceIndexOutsideItsListHasNoInstance)
@@ -406,6 +410,93 @@ TEST_F(ItemTooltipTest, SourceIndexOutsideItsListHasNoInstance)
         const std::string expected = "M5221 : " + std::to_string(c.durability) + "/1000";
         EXPECT_NE(Find(expected), nullptr) << c.kind << " " << c.index << AllText();
     }
+}
+
+// The kinds that windows lend take the item of the box's lender: without one they have no
+// instance, and the lender changes no other kind's item. A box handing its lines to a sink tells
+// its lender where it put them.
+TEST_F(ItemTooltipTest, LentKindsTakeTheItemOfTheBoxsLender)
+{
+    struct Lender : ItemTooltipSource
+    {
+        ITEM_DATA item{};
+        int32_t originX = -1, originY = -1;
+        const ITEM_DATA* TooltipItem() const override { return &item; }
+        void SetTooltipOrigin(int32_t ox, int32_t oy) override
+        {
+            originX = ox;
+            originY = oy;
+        }
+    } lender;
+    lender.item.Type = 17;
+    lender.item.TypeId = 1;
+    lender.item.Durability = 640;
+    struct Case
+    {
+        int32_t kind;
+        bool lent;
+        int durability;
+    } cases[] = {
+        {TooltipAuction, true, 640},
+        {TooltipAuctionDetail, true, 640},
+        {TooltipMail, true, 640},
+        {TooltipDetailedView, true, 640},
+        {TooltipAuction, false, 0},
+        {TooltipAuctionDetail, false, 0},
+        {TooltipMail, false, 0},
+        {TooltipDetailedView, false, 0},
+        {0, true, 77},
+        {9, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.lent ? " lent" : " alone"));
+        box.lender = c.lent ? &lender : nullptr;
+        lender.originX = lender.originY = -1;
+        Describe(17, 1, "", {}, c.kind);
+        const SunkLine* line = Find("M5221 : " + std::to_string(c.durability) + "/1000");
+        ASSERT_NE(line, nullptr) << AllText();
+        if (c.lent)
+        {
+            EXPECT_EQ(lender.originX + 10, line->x) << "the lines start 10 right of the origin";
+            EXPECT_EQ(lender.originY, TheCursor.mouseY);
+        }
+    }
+    box.lender = nullptr;
+}
+
+// The mailbox opened on a letter lends the letter's attachment to the reading window's tooltip:
+// the pointer on the attachment's icon draws the attached item's durability.
+TEST_F(ItemTooltipTest, MailboxLendsTheAttachmentToTheReadingWindow)
+{
+    constexpr int64_t kNow = 1796126400;
+    platform::ScopedWallClock wall{kNow};
+    auto* letter = new POSTBOX_POSTINFO{};
+    letter->LetterId1 = 3;
+    letter->ReadFlag = 1;
+    letter->ItemType = 17;
+    letter->ItemTypeId = 1;
+    letter->ItemCount = 1;
+    letter->ItemDurability = 640;
+    TimeToSystemTime(kNow - 3600, letter->SendDate);
+    ThePlayerData->Letters.Add(letter);
+    {
+        CLetter mailbox;
+        mailbox.Init(0, 0);
+        Mouse(mailbox.x + 300, mailbox.y + 69, true); // the first row
+        EXPECT_EQ(mailbox.Process(nullptr), 12);
+        ASSERT_NE(mailbox.viewWindow, nullptr);
+        const CLetterView& view = *mailbox.viewWindow;
+        Mouse(view.x + 60, view.y + 80, false); // the attachment's icon
+        ASSERT_NE(Recorder(), nullptr);
+        Recorder()->ClearRecording();
+        mailbox.Render();
+        bool drawn = false;
+        for (const DrawnText& t : RecordedTexts())
+            drawn = drawn || t.text == "M5221 : 640/1000";
+        EXPECT_TRUE(drawn);
+    }
+    ThePlayerData->ClearLetters();
 }
 
 TEST_F(ItemTooltipTest, NothingWithoutRecordOrWhenNotShown)

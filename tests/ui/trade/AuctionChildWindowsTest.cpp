@@ -353,13 +353,12 @@ TEST_F(AuctionChildWindowsTest, DetailWindowByListType)
         AUCTION_DATA record = *Offer(5, c.first, c.second);
         record.State = c.state;
         CAuctionDetailed w(record, c.list);
-        EXPECT_EQ(GetItemTooltipSource(TooltipAuctionDetail), &w);
+        EXPECT_EQ(w.itemBox.lender, &w) << "the window lends its record's item to its own box";
         std::vector<std::pair<int32_t, uint32_t>> rows;
         for (const CAuctionDetailed::InfoRow& row : w.InfoRows())
             rows.emplace_back(row.message, row.amount);
         EXPECT_EQ(rows, c.rows);
     }
-    EXPECT_EQ(GetItemTooltipSource(TooltipAuctionDetail), nullptr);
 
     // Opened from the auction window, its buy-out asks for the selected record.
     Select(9, 1000, 5000);
@@ -368,6 +367,7 @@ TEST_F(AuctionChildWindowsTest, DetailWindowByListType)
     EXPECT_EQ(auction->detailWindow->listType, AuctionSearchResults);
     Press(auction->detailWindow->buyOutButton);
     EXPECT_EQ(auction->detailWindow, nullptr);
+    EXPECT_EQ(auction->itemBox.lender, auction) << "the closed window left nothing in the auction's box";
     EXPECT_EQ(auction->pendingCommand, 12);
 }
 
@@ -392,13 +392,13 @@ TEST_F(AuctionChildWindowsTest, DetailLinesAreBounded)
     EXPECT_EQ(w.text.runs[1].line, 3) << "the same line id";
     EXPECT_EQ(w.text.runs[2].text, "42");
     EXPECT_EQ(w.text.runs[2].line, 4);
-    EXPECT_EQ(GetItemTooltipSource(TooltipAuctionDetail), &w);
+    EXPECT_EQ(w.itemBox.lender, &w);
 }
 
 // The hovered record lends its item to the tooltip (kind 7).
 TEST_F(AuctionChildWindowsTest, HoveredRecordIsTheTooltipsItem)
 {
-    EXPECT_EQ(GetItemTooltipSource(TooltipAuction), auction);
+    EXPECT_EQ(auction->itemBox.lender, auction);
     EXPECT_EQ(auction->TooltipItem(), nullptr);
     const auto record = Offer(5, 10, 20);
     auction->hoveredRecord = record.get();
