@@ -1,5 +1,6 @@
 // The control step's sub-steps that move the own character: speeds and facing, the control-loss
 // effects and movement keys, the motion of the frame and its physics.
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "world/CWorldMgr.h"
 
@@ -20,7 +21,7 @@ void CWorldMgr::RunMovement()
     if (!OwnCharacter)
         return;
     Moves.RunControlLoss(*this, *OwnCharacter);
-    if (!TextEntryActive)
+    if (!TheInput->textEntryActive)
         Moves.RunKeys(*this, *OwnCharacter);
 }
 

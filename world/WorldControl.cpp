@@ -115,7 +115,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     Control.StateAtFrameStart = own->ActionState;
     if (own->OnLadder)
     {
-        if (!TextEntryActive)
+        if (!TheInput->textEntryActive)
             ProcessLadderKeys();
         return 1;
     }

@@ -137,8 +137,6 @@ ALLOWED = (
     # State that still wants an owner (the control object, the player data, a window or an
     # argument): listed so that the check holds the count while they move.
     listed("no owner yet", """
-        engine: ChatInputOpen
-        engine: TextEntryActive
         ui_framework: (anonymous namespace)::g_tooltipSources
         ui_framework: InfoBoxWidth
     """)

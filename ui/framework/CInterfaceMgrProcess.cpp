@@ -83,7 +83,7 @@ int32_t CInterfaceMgr::ProcessEscape()
         ShowInterface = true;
         platform::profile::WriteString("USER", "SHOW_INTERFACE", "TRUE", ConfigIniPath);
     }
-    if (TextEntryActive)
+    if (TheInput->textEntryActive)
         return 0;
     if (ContextMenuOpen())
     {

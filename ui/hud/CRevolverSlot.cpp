@@ -317,7 +317,7 @@ int32_t CRevolverSlot::ProcessPress(int32_t mx, int32_t my)
 
 int32_t CRevolverSlot::ProcessKeys()
 {
-    if (TextEntryActive)
+    if (TheInput->textEntryActive)
         return 0;
     if (slotentries::KeyHeld(KeyCode::LMenu))
     {

@@ -124,7 +124,7 @@ int32_t CUnionPartyGroup::Process()
     {
         // The keys belong to a text field while one is being typed in.
         const SKeyboard* keys = TheInput ? TheInput->Keyboard() : nullptr;
-        if (keys && !TextEntryActive && keys->IsKeyDown(kGroupKeyF))
+        if (keys && !TheInput->textEntryActive && keys->IsKeyDown(kGroupKeyF))
             for (int32_t g = 0; g < 5; ++g)
                 if (keys->IsKeyDown(uint8_t(kGroupKeyFirst + g)))
                 {

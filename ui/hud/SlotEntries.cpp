@@ -45,7 +45,8 @@ bool OwnCharacterDead()
 bool KeysFree(bool ctrl)
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && !TextEntryActive && !keyboard->IsKeyDown(ctrl ? KeyCode::LControl : KeyCode::LMenu);
+    return keyboard && !TheInput->textEntryActive &&
+           !keyboard->IsKeyDown(ctrl ? KeyCode::LControl : KeyCode::LMenu);
 }
 
 bool KeyPressed(uint8_t code)

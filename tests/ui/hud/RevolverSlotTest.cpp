@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
@@ -58,7 +59,7 @@ protected:
         bar.reset();
         world.reset();
         DestroyPlayerData();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         UiFixture::TearDown();
     }
     static void Chain(int page, std::vector<QUICKSLOT_DATA> entries)
@@ -168,9 +169,9 @@ TEST_F(RevolverSlotTest, TheChainTurnsOnTheServersConfirmationAtOnceOnACooldownO
     PressR();
     EXPECT_EQ(bar->current, 2) << "an empty entry";
     bar->current = 3;
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     PressR();
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     ThePlayerData->ControlStateBlock[2] = 1;
     printed.clear();
     PressR();

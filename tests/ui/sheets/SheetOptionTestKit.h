@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/KeyCapture.h"
@@ -42,7 +43,7 @@ protected:
         DestroyPlayerData();
         ScreenState = savedState;
         KeyCaptureActive = KeyCaptureEnded = KeyCaptureEnter = 0;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         RestoreKeys();
         UiFixture::TearDown();
     }

@@ -69,7 +69,7 @@ public:
         InputResetState();
         TheInput->dragDelta = {0, 0};
         AppActive = savedActive;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         KeyCaptureActive = 0;
         WheelConsumed = 0;
         DestroyPlayerData();
