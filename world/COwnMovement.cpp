@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/sys/Clock.h"

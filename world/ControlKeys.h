@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/KeyCapture.h"
 

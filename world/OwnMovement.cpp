@@ -1,7 +1,6 @@
 // The control step's sub-steps that move the own character: speeds and facing, the control-loss
 // effects and movement keys, the motion of the frame and its physics.
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "world/CWorldMgr.h"
 
 void CWorldMgr::TurnAndMeasureSpeeds()

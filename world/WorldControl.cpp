@@ -7,7 +7,6 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
-#include "engine/CTextInput.h"
 #include "engine/SceneMath.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"

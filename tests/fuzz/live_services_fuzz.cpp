@@ -24,7 +24,6 @@
 #include "app/GameMain.h"
 #include "app/Seams.h"
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"

@@ -4,7 +4,6 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"

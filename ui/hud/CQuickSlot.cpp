@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"

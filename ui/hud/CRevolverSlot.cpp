@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"

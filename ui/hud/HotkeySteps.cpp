@@ -6,7 +6,6 @@
 #include "ui/hud/HotkeySteps.h"
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"

@@ -1,7 +1,6 @@
 #include "ui/hud/SlotEntries.h"
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/KeyCodes.h"
 #include "shell/FrameTime.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/GlobalDefine.h"

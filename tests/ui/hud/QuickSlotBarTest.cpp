@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/SdlInputEvents.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/Clock.h"
 #include "shell/GameWindowState.h"

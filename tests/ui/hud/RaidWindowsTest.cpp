@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "engine/SEntStatic.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SmallWorld.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/profile/Profile.h"

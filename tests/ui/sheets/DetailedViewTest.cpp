@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "platform/text/TextCodec.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/InfoBoxKit.h"

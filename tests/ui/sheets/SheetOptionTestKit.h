@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/KeyCapture.h"
 #include "shell/ScreenState.h"
