@@ -943,7 +943,7 @@ int32_t StateWorldFrame()
         ErrorMessage(0, 255, 255, 255, GetMsg(10032));
         return 0;
     }
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     return 1;
 }
 
@@ -980,7 +980,7 @@ int32_t ServerMove()
     TheSoundZones->Clear();
     EnterState(StateMapChange);
     OwnPlayerData().UpdateMapBgmVolume();
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
 
     start = Now();
     while (!TheNetWork->QuitRequested)

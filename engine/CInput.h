@@ -92,6 +92,11 @@ public:
     int32_t m_mouseSensitivity = 0;
     // The secondary-button drag of the last frame that had one.
     DragDelta dragDelta = {0, 0};
+    // Set by the interface windows while one of their text fields has the focus (the chat input
+    // line among them): world control, the hot keys and the slot bars leave the keys alone then.
+    int32_t textEntryActive = 0;
+    // The chat window's input line is open (it owns the text entry while textEntryActive is set too).
+    int32_t chatInputOpen = 0;
 
 private:
     int32_t NextButtonState(uint8_t current, uint8_t previous, int32_t state) const;

@@ -1,5 +1,6 @@
 #include "engine/CTextInput.h"
 
+#include "engine/CInput.h"
 #include "platform/ime/Ime.h"
 #include "platform/input/Input.h"
 #include "platform/region/ServiceRegion.h"
@@ -8,9 +9,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-
-int32_t TextEntryActive = 0;
-int32_t ChatInputOpen = 0;
 
 namespace
 {
@@ -669,7 +667,7 @@ int32_t CTextInput::HandleMessage(void* window, uint32_t message, uint64_t wPara
         switch (message)
         {
         case ImeMsg::Char:
-            if (screenState == kScreenStateWorld && TextEntryActive == 0)
+            if (screenState == kScreenStateWorld && TheInput->textEntryActive == 0)
                 return 0;
             OnCharMultiByte(static_cast<uint8_t>(wParam));
             return 1;

@@ -18,12 +18,6 @@ public:
     virtual int32_t MeasureTextW(int32_t font, const std::u16string& text) = 0;
 };
 
-// Set by the interface windows while one of their text fields has the focus (the chat input line
-// among them): the one text-focus flag world control, the hot keys and the slot bars read.
-extern int32_t TextEntryActive;
-// The chat window's input line is open (it owns the text entry while TextEntryActive is set too).
-extern int32_t ChatInputOpen;
-
 // The game's one text entry, shared by every edit field while it has the focus. Typed characters
 // and input-method compositions arrive as window messages (HandleMessage); the windows read the
 // committed text back and the renderer draws the visible part, the caret, the composition and the

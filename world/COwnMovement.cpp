@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/sys/Clock.h"
@@ -174,7 +174,7 @@ void COwnMovement::StepAlong(CWorldMgr& world, const Vec3& direction, float leng
 
 void COwnMovement::AutoRunWhileTyping(CWorldMgr& world, CCharacter& own)
 {
-    if (!TextEntryActive || !world.Control.AutoRun)
+    if (!TheInput->textEntryActive || !world.Control.AutoRun)
         return;
     if (own.ActionState != CharacterAction::Idle && own.ActionState != CharacterAction::Moving &&
         own.ActionState != CharacterAction::Jumping)

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/KeyCapture.h"
 
@@ -37,7 +36,7 @@ inline bool Released(int32_t code)
 
 inline bool Typing()
 {
-    return TextEntryActive != 0;
+    return TheInput->textEntryActive != 0;
 }
 
 // No key binding is being captured in the options window and no confirmation waits for the server.

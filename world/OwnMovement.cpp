@@ -1,6 +1,6 @@
 // The control step's sub-steps that move the own character: speeds and facing, the control-loss
 // effects and movement keys, the motion of the frame and its physics.
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "world/CWorldMgr.h"
 
 void CWorldMgr::TurnAndMeasureSpeeds()
@@ -20,7 +20,7 @@ void CWorldMgr::RunMovement()
     if (!OwnCharacter)
         return;
     Moves.RunControlLoss(*this, *OwnCharacter);
-    if (!TextEntryActive)
+    if (!TheInput->textEntryActive)
         Moves.RunKeys(*this, *OwnCharacter);
 }
 

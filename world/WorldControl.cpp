@@ -7,7 +7,6 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
-#include "engine/CTextInput.h"
 #include "engine/SceneMath.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -115,7 +114,7 @@ int32_t CWorldMgr::Process(int32_t interfaceUsedMouse)
     Control.StateAtFrameStart = own->ActionState;
     if (own->OnLadder)
     {
-        if (!TextEntryActive)
+        if (!TheInput->textEntryActive)
             ProcessLadderKeys();
         return 1;
     }

@@ -20,6 +20,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/GlobalDefine.h"
 #include "tests/fuzz/FuzzKit.h"
+#include "tests/kit/ScopedInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/StateQueries.h"
 #include "tools/mkdata/Writers.h"
@@ -129,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // so that lines wrap.
     std::swap(TheRenderer.device, device);
     {
+        testkit::ScopedInput input; // the window keeps its keyboard flags there
         CChat chat;
         chat.chatColour = data[0] >> 5;
         chat.alwaysShowBackground = 1;

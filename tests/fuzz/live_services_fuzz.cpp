@@ -23,7 +23,7 @@
 #include "app/GameLoop.h"
 #include "app/GameMain.h"
 #include "app/Seams.h"
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/Cipher.h"
 #include "net/TollanNet.h"
@@ -242,7 +242,7 @@ struct LiveServices
                 board->visible = 0;
         }
         PendingUiRequest = UiRequest::None;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         TheNetWork->PetitionBoxRequested = 0;
         // A fatal connection event would end the program: the next input has a connection again.
         TheNetWork->QuitRequested = 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "engine/SModelFile.h"
 #include "engine/STextureList.h"
 #include "platform/sys/Clock.h"
@@ -69,6 +69,13 @@ struct InstalledClockSources
     bool wall = false;
 };
 
+// The input object's keyboard flags: the suites that make the object once share it between tests.
+bool InputTextFocusHeld()
+{
+    const auto* input = static_cast<const CInput*>(WatchedPointer_TheInput);
+    return input && (input->textEntryActive != 0 || input->chatInputOpen != 0);
+}
+
 InstalledClockSources ClockSources()
 {
     InstalledClockSources s;
@@ -97,6 +104,8 @@ std::vector<StateEntry> StateEntries()
     // The kit's stand-ins for the socket, the pump pass, the text measure, the sound effects and the
     // character lists.
     entries.push_back({"the program's taps at rest", nullptr, 0, false, testkit::ProgramTapsAtRest});
+    entries.push_back({"the input object's text focus", nullptr, 0, false,
+                       &WatchedPointer_TheInput ? InputTextFocusHeld : nullptr});
     // The input layer: keys and buttons held or unread, motion, the cursor's clip and show count.
     entries.push_back({"the input layer at rest", nullptr, 0, false, InputAtRestForTest});
     // The frame timer: a client run that starts it leaves the next one's application time behind.

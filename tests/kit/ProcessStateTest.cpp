@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/CInput.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/sys/Clock.h"
@@ -52,6 +53,31 @@ TEST(ProcessState, NamesAHeldKeyAndAClockSourceLeftInstalled)
     platform::SetSleepSource(nullptr);
     InputResetState();
     EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()), "");
+}
+
+// A keyboard flag left set on the input object is named: the suites that make the object once
+// share it between tests, so the next test would find its keys going to a text field.
+TEST(ProcessState, NamesAKeyboardFlagLeftOnTheInputObject)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t CInput::*flag;
+    };
+    const Case cases[] = {{"text field has the keyboard", &CInput::textEntryActive},
+                          {"chat input line open", &CInput::chatInputOpen}};
+    CreateInput();
+    const testkit::ProcessState before = testkit::ReadProcessState();
+    for (const Case& c : cases)
+    {
+        TheInput->*c.flag = 1;
+        EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()),
+                  "the input object's text focus")
+            << c.name;
+        TheInput->*c.flag = 0;
+        EXPECT_EQ(testkit::ProcessStateChanges(before, testkit::ReadProcessState()), "") << c.name;
+    }
+    DestroyInput();
 }
 
 } // namespace

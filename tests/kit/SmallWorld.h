@@ -9,6 +9,7 @@
 
 #include "actors/ICharacterWorld.h"
 #include "tests/kit/ScopedGameCamera.h"
+#include "tests/kit/ScopedInput.h"
 #include "world/CWorldMgr.h"
 #include "world/CharacterWorldLink.h"
 
@@ -110,6 +111,8 @@ private:
 
     // The program's world is never without the game camera its update and render move.
     ScopedGameCamera m_camera;
+    // Nor without the input object its control step reads the keyboard flags from.
+    ScopedInput m_input;
     CWorldMgr* m_world = nullptr;
     int32_t m_mapSize;
     ICharacterWorld* m_characterWorld = nullptr;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
@@ -247,7 +246,7 @@ TEST_F(OwnMovementTest, WaterCaptureAndSittingHoldTheCharacter)
         {"in water forward floats", {W}, [](CCharacter& c) { c.InWater = 1; }, Vec3(0, 0, 0.25f)},
         {"key capture", {W}, [](CCharacter&) { KeyCaptureActive = 1; }, Vec3(0, 0, 0)},
         {"seated", {W}, [](CCharacter& c) { c.ActionState = CharacterAction::Seated; }, Vec3(0, 0, 0)},
-        {"typing", {W}, [](CCharacter&) { TextEntryActive = 1; }, Vec3(0, 0, 0)},
+        {"typing", {W}, [](CCharacter&) { TheInput->textEntryActive = 1; }, Vec3(0, 0, 0)},
     };
     for (const Case& c : cases)
     {
@@ -272,7 +271,7 @@ TEST_F(OwnMovementTest, WaterCaptureAndSittingHoldTheCharacter)
         EXPECT_NE(own->Motion, 8u);
         Release();
         KeyCaptureActive = 0;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
     }
 }
 

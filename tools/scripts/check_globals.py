@@ -133,12 +133,6 @@ ALLOWED = (
         ui_framework: CStaticText::IconDrawers
         world: CharacterListLoader()::loader
         world: SkyDome
-    """) +
-    # State that still wants an owner (the control object, the player data, a window or an
-    # argument): listed so that the check holds the count while they move.
-    listed("no owner yet", """
-        engine: ChatInputOpen
-        engine: TextEntryActive
     """)
 )
 

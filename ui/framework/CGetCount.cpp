@@ -89,7 +89,7 @@ bool CGetCount::InNumberField(int32_t mx, int32_t my) const
 
 void CGetCount::StopEditing()
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     editing = 0;
 }
 
@@ -161,7 +161,7 @@ int32_t CGetCount::Process()
         return -1;
     if (press && InNumberField(mouse.x, mouse.y))
     {
-        TextEntryActive = 1;
+        TheInput->textEntryActive = 1;
         if (TheTextInput)
             TheTextInput->Clear();
         typedText[0] = '\0';

@@ -4,7 +4,6 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
@@ -83,7 +82,7 @@ int32_t CInterfaceMgr::ProcessEscape()
         ShowInterface = true;
         platform::profile::WriteString("USER", "SHOW_INTERFACE", "TRUE", ConfigIniPath);
     }
-    if (TextEntryActive)
+    if (TheInput->textEntryActive)
         return 0;
     if (ContextMenuOpen())
     {

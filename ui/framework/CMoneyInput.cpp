@@ -55,7 +55,7 @@ CMoneyInput::~CMoneyInput()
 {
     if (TheTextInput)
         TheTextInput->EnableIME(false);
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     for (CButton* b : {&closeButton, &okButton, &cancelButton})
         b->ReleaseSprites();
 }
@@ -96,8 +96,8 @@ void CMoneyInput::StartEditing()
     if (ServiceRegion == kMoneyKeyDigitRegion)
         keyBuffer[0] = '\0';
     editing = 1;
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
 }
 
 void CMoneyInput::StopEditing()
@@ -110,7 +110,7 @@ void CMoneyInput::StopEditing()
         TheTextInput->EnableIME(false);
     }
     editing = 0;
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     CapEntry();
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
@@ -248,7 +247,7 @@ CQuickSlot::Point CQuickSlot::PlusButton() const
 int32_t CQuickSlot::KeyCell() const
 {
     const SKeyboard* keyboard = BarKeyboard();
-    if (!keyboard || TextEntryActive || keyboard->IsKeyDown(KeyCode::LControl) ||
+    if (!keyboard || TheInput->textEntryActive || keyboard->IsKeyDown(KeyCode::LControl) ||
         keyboard->IsKeyDown(KeyCode::LMenu))
         return -1;
     for (int32_t cell = kCells - 1; cell >= 0; --cell)
@@ -263,7 +262,7 @@ int32_t CQuickSlot::KeyCell() const
 bool CQuickSlot::CellKeyDown(int32_t cell) const
 {
     const SKeyboard* keyboard = BarKeyboard();
-    if (!keyboard || TextEntryActive || keyboard->IsKeyDown(KeyCode::LControl) ||
+    if (!keyboard || TheInput->textEntryActive || keyboard->IsKeyDown(KeyCode::LControl) ||
         keyboard->IsKeyDown(KeyCode::LMenu))
         return false;
     const int32_t code = barIndex == 0 ? kFirstCellKey + cell : ExtraKeyBindings[cell];
@@ -281,7 +280,7 @@ int32_t CQuickSlot::Process()
         return DragMove();
 
     const SKeyboard* keyboard = BarKeyboard();
-    if (barIndex == 0 && keyboard && !TextEntryActive)
+    if (barIndex == 0 && keyboard && !TheInput->textEntryActive)
     {
         if (keyboard->IsKeyPressed(kKeypadMinus))
         {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
@@ -317,7 +316,7 @@ int32_t CRevolverSlot::ProcessPress(int32_t mx, int32_t my)
 
 int32_t CRevolverSlot::ProcessKeys()
 {
-    if (TextEntryActive)
+    if (TheInput->textEntryActive)
         return 0;
     if (slotentries::KeyHeld(KeyCode::LMenu))
     {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
@@ -124,7 +123,7 @@ int32_t CUnionPartyGroup::Process()
     {
         // The keys belong to a text field while one is being typed in.
         const SKeyboard* keys = TheInput ? TheInput->Keyboard() : nullptr;
-        if (keys && !TextEntryActive && keys->IsKeyDown(kGroupKeyF))
+        if (keys && !TheInput->textEntryActive && keys->IsKeyDown(kGroupKeyF))
             for (int32_t g = 0; g < 5; ++g)
                 if (keys->IsKeyDown(uint8_t(kGroupKeyFirst + g)))
                 {

@@ -6,7 +6,6 @@
 #include "ui/hud/HotkeySteps.h"
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
@@ -254,7 +253,7 @@ int32_t ProcessInterfaceHotkeys(CInterfaceMgr& mgr)
             return 0;
         button = bar->ClickedMenuButton();
     }
-    if (button != ButtonNone || (!KeyCaptureActive && !TextEntryActive))
+    if (button != ButtonNone || (!KeyCaptureActive && !TheInput->textEntryActive))
         if (ProcessWindowKeys(mgr, button))
             return 1;
 
@@ -266,7 +265,7 @@ int32_t ProcessInterfaceHotkeys(CInterfaceMgr& mgr)
     const bool chatTookEscape = chatWindow && chatWindow->TookEscape();
     const bool cancel = !chatTookEscape && BindingPressed(KeyCancel);
     bool toggle = false;
-    if (!TextEntryActive && chatIdle)
+    if (!TheInput->textEntryActive && chatIdle)
     {
         if (cancel && mgr.mapBoard && mgr.MapBoardWindow()->visible)
         {
@@ -278,7 +277,7 @@ int32_t ProcessInterfaceHotkeys(CInterfaceMgr& mgr)
         if (!mgr.EscapeHandled && !KeyCaptureActive)
             toggle = cancel || BindingPressed(KeyOptions);
     }
-    else if (!mgr.EscapeHandled && !KeyCaptureActive && !TextEntryActive)
+    else if (!mgr.EscapeHandled && !KeyCaptureActive && !TheInput->textEntryActive)
         toggle = BindingPressed(KeyOptions);
     if (toggle || button == ButtonOptions)
     {

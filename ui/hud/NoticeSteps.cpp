@@ -118,7 +118,7 @@ void ClosePetitionBoxWhenItsPetitionLeft(CNoticeState& n)
     // The box owned the keyboard; the request flag stays, so that a petition that came since
     // opens its own box.
     n.gmDialog.reset();
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
 }
 
 // A box opens for the oldest petition while the network object asks for one.
@@ -150,12 +150,12 @@ int32_t ProcessNotices(CInterfaceMgr& mgr)
     if (n.gmDialog)
     {
         // The box owns the keyboard while it is open.
-        ChatInputOpen = 0;
-        TextEntryActive = 1;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 1;
         if (n.gmDialog->Process() == 0)
         {
             n.gmDialog.reset();
-            TextEntryActive = 0;
+            TheInput->textEntryActive = 0;
             if (TheNetWork)
                 TheNetWork->PetitionBoxRequested = 0;
             RemoveOldestPetition();
@@ -167,7 +167,7 @@ int32_t ProcessNotices(CInterfaceMgr& mgr)
         {
             // Closed without a decision: the petition stays at the head of the list.
             n.gmDialog.reset();
-            TextEntryActive = 0;
+            TheInput->textEntryActive = 0;
             if (TheNetWork)
                 TheNetWork->PetitionBoxRequested = 0;
         }

@@ -1,7 +1,6 @@
 #include "ui/hud/SlotEntries.h"
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/KeyCodes.h"
 #include "shell/FrameTime.h"
@@ -45,7 +44,8 @@ bool OwnCharacterDead()
 bool KeysFree(bool ctrl)
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && !TextEntryActive && !keyboard->IsKeyDown(ctrl ? KeyCode::LControl : KeyCode::LMenu);
+    return keyboard && !TheInput->textEntryActive &&
+           !keyboard->IsKeyDown(ctrl ? KeyCode::LControl : KeyCode::LMenu);
 }
 
 bool KeyPressed(uint8_t code)

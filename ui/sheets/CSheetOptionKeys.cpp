@@ -70,7 +70,7 @@ void CSheetOption::EndKeyCapture(bool ended)
     if (!running)
         return;
     KeyCaptureActive = 0;
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     if (ended)
         KeyCaptureEnded = 1;
 }
@@ -158,7 +158,7 @@ int32_t CSheetOption::ProcessKeys()
             PlusKeyCapture = plusPage ? box : -1;
             blink = 0.0f;
             KeyCaptureActive = 1;
-            TextEntryActive = 1;
+            TheInput->textEntryActive = 1;
             if (TheTextInput)
                 TheTextInput->Clear();
             return 1;

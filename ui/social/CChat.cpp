@@ -89,10 +89,10 @@ CChat::~CChat()
 {
     ReleaseTextures();
     SaveConfig();
-    if (ChatInputOpen)
+    if (TheInput->chatInputOpen)
     {
-        ChatInputOpen = 0;
-        TextEntryActive = 0;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 0;
     }
 }
 
@@ -107,7 +107,7 @@ void CChat::Init()
     background.Load("data/interface", "chat.tga", 512, 256);
     checkMark.Load("data/interface", "chat_check.tga", 16, 16);
     icon.Load("data/interface", "chat_icon.tga", 128, 64);
-    ChatInputOpen = 0;
+    TheInput->chatInputOpen = 0;
     channelPanelOpen = filterPanelOpen = 0;
     std::memset(inputText, 0, sizeof inputText);
     channel = 0;
@@ -256,8 +256,8 @@ void CChat::OpenInput()
     RebuildInputText();
     if (TheTextInput)
         TheTextInput->SetCandidatePos(250, ScreenHeight - 200);
-    ChatInputOpen = 1;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 1;
+    TheInput->textEntryActive = 1;
     if (!TheTextInput)
         return;
     switch (channel)
@@ -287,8 +287,8 @@ void CChat::OpenInput()
 
 void CChat::CloseInput()
 {
-    ChatInputOpen = 0;
-    TextEntryActive = 0;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 0;
     if (TheTextInput)
         TheTextInput->EnableIME(false);
 }
@@ -296,7 +296,7 @@ void CChat::CloseInput()
 void CChat::StartWhisper(const char* name)
 {
     platform::text::CopyToField(whisperTarget, name ? name : "", platform::text::RegionCodePage());
-    if (ChatInputOpen)
+    if (TheInput->chatInputOpen)
         return;
     whisperListOpen = 0;
     selectedChannel = 1;
@@ -461,7 +461,7 @@ void CChat::Render()
         DrawPane(TheMessageMgr->Pane(1), LowerScroll(), lowerRows, y + U + lowerSize * kRowHeight + 62);
     }
 
-    if (!ChatInputOpen)
+    if (!TheInput->chatInputOpen)
         return;
     const int32_t inputTop = y + U + (lowerSize + 5) * kRowHeight;
     background.DrawPart(0xFFFFFFFF, float(x + 64), float(inputTop), 512, 32, 0.0f, 1.0f, 0.5f, 0.625f);
@@ -626,7 +626,7 @@ int32_t CChat::ProcessMouse()
             filterPanel.Release();
         return 1;
     }
-    if (!ChatInputOpen && channelPanelButton.Update(0, 0))
+    if (!TheInput->chatInputOpen && channelPanelButton.Update(0, 0))
     {
         channelPanelOpen = !channelPanelOpen;
         if (channelPanelOpen)
@@ -646,7 +646,7 @@ int32_t CChat::ProcessMouse()
         channelPanel.Release();
     }
 
-    if (ChatInputOpen)
+    if (TheInput->chatInputOpen)
     {
         if (!whisperListOpen && channelButton.Update(0, 0))
         {
@@ -817,7 +817,7 @@ int32_t CChat::ProcessKeys()
                     TheTextInput->Clear();
                 OpenInput();
             }
-            else if (ChatInputOpen)
+            else if (TheInput->chatInputOpen)
             {
                 CloseInput();
                 escapeFlags[ChatEscapeInput] = 1;
@@ -849,7 +849,8 @@ int32_t CChat::ProcessKeys()
             return 1;
         }
     }
-    if (!ChatInputOpen && KeyDown(VirtualKey::LeftShift) && KeyboardPressed(KeyCode::Z) && !TextEntryActive)
+    if (!TheInput->chatInputOpen && KeyDown(VirtualKey::LeftShift) && KeyboardPressed(KeyCode::Z) &&
+        !TheInput->textEntryActive)
     {
         selectedChannel = 1;
         channel = 1;
@@ -862,7 +863,7 @@ int32_t CChat::ProcessKeys()
     const bool tabDown = KeyboardPressed(KeyCode::Tab) || KeyDown(VirtualKey::Tab);
     const bool tabEdge = tabDown && !tabLatch;
     tabLatch = tabDown;
-    if (ChatInputOpen && !recentWhispers.empty() && selectedChannel == 1 && tabEdge)
+    if (TheInput->chatInputOpen && !recentWhispers.empty() && selectedChannel == 1 && tabEdge)
     {
         int32_t next = whisperListIndex + 1;
         if (next >= int32_t(recentWhispers.size()) || next < 0)
@@ -876,7 +877,7 @@ int32_t CChat::ProcessKeys()
 
     if (!enterEdge)
         return 0;
-    if (TextEntryActive && !ChatInputOpen)
+    if (TheInput->textEntryActive && !TheInput->chatInputOpen)
         return 0;
     if (editingWhisperName)
     {
@@ -886,7 +887,7 @@ int32_t CChat::ProcessKeys()
         OpenInput();
         return 0;
     }
-    if (!ChatInputOpen)
+    if (!TheInput->chatInputOpen)
     {
         OpenInput();
         return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -158,7 +159,7 @@ void CGuild::UpdateButtonStates()
 
 void CGuild::EndCreation()
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     if (TheTextInput)
         TheTextInput->EnableIME(false);
     creationActive = 0;
@@ -293,8 +294,8 @@ int32_t CGuild::ProcessList()
     if (createButton.Update(x, y))
     {
         PlayInterfaceSound(uihelpers::kClickSound);
-        ChatInputOpen = 0;
-        TextEntryActive = 1;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 1;
         mode = ModeCreate;
         creationActive = 1;
         guildNameText[0] = introductionText[0] = '\0';
@@ -416,7 +417,7 @@ void CGuild::RenderCreationForm()
     creationForm.DrawTinted(0xFFFFFFFF, float(fx), float(fy));
     formOk.Render(fx, fy);
     formCancel.Render(fx, fy);
-    ChatInputOpen = 0;
+    TheInput->chatInputOpen = 0;
     if (activeField == FieldIntroduction)
     {
         TheRenderer.DrawTextRGB(x + 200, y + 210, 255, 255, 255, 0, "%s", guildNameText);
@@ -476,7 +477,7 @@ void CGuild::Render()
     npcText.Render(x, y, 1, 0xFF2A2A2A);
     for (CButton* b : {&createButton, &fourthButton, &joinButton, &thirdButton, &closeButton, &infoButton})
         b->Render(x, y);
-    if (TextEntryActive == 1 && mode == ModeCreate)
+    if (TheInput->textEntryActive == 1 && mode == ModeCreate)
         RenderCreationForm();
     if (messageBox)
         messageBox->Render();

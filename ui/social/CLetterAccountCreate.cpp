@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
@@ -37,14 +38,14 @@ CLetterAccountCreate::CLetterAccountCreate() : CNpcWindow(kWidth, kHeight)
         TheTextInput->EnableIME(true);
         TheTextInput->Clear();
     }
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
 }
 
 CLetterAccountCreate::~CLetterAccountCreate()
 {
     if (TheTextInput)
         TheTextInput->SetNativeMode(GameWindow, true);
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     okButton.ReleaseSprites();
     cancelButton.ReleaseSprites();
 }
@@ -82,7 +83,7 @@ std::string CLetterAccountCreate::LowerCaseName(const std::string& name, int32_t
 
 void CLetterAccountCreate::Commit()
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     active = 0;
     if (TheTextInput)
     {
@@ -96,7 +97,7 @@ void CLetterAccountCreate::Commit()
 void CLetterAccountCreate::Activate()
 {
     active = 1;
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     if (TheTextInput)
     {
         TheTextInput->EnableIME(true);
@@ -138,7 +139,7 @@ int32_t CLetterAccountCreate::Process()
     }
     if (cancelButton.Update(x, y) || closeButton.Update(x, y))
         return 3;
-    if (TextEntryActive && uihelpers::CancelKeyPressed())
+    if (TheInput->textEntryActive && uihelpers::CancelKeyPressed())
         return 3;
     const UiMouseState mouse = UiMouse();
     if (mouse.FreshPress())

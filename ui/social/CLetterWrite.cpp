@@ -116,7 +116,7 @@ CLetterWrite::CLetterWrite(int32_t letterMode, int32_t mailboxX, int32_t mailbox
 
 CLetterWrite::~CLetterWrite()
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     sendButton.ReleaseSprites();
     cancelButton.ReleaseSprites();
     closeButton.ReleaseSprites();
@@ -197,7 +197,7 @@ int32_t CLetterWrite::Send()
 
 void CLetterWrite::Commit(EditField& field)
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     field.active = 0;
     if (!TheTextInput)
         return;
@@ -209,7 +209,7 @@ void CLetterWrite::Commit(EditField& field)
 void CLetterWrite::Activate(EditField& field)
 {
     field.active = 1;
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     if (!TheTextInput)
         return;
     TheTextInput->EnableIME(true);

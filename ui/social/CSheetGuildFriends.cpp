@@ -72,8 +72,8 @@ void CSheetGuild::OpenBlockPage()
 
 void CSheetGuild::StartEntry(int32_t& flag, char* text)
 {
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     flag = 1;
     text[0] = '\0';
     if (TheTextInput)
@@ -85,7 +85,7 @@ void CSheetGuild::StartEntry(int32_t& flag, char* text)
 
 void CSheetGuild::EndEntry(int32_t& flag, char* text, size_t size, bool save)
 {
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     flag = 0;
     if (!TheTextInput)
         return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actors/CCharacter.h"
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -92,8 +93,8 @@ void CSheetGuild::OpenNotice()
     noticeBoxOpen = 1;
     if (ThePlayerData->GuildRank != sheetguildpages::kMaster || !TheTextInput)
         return;
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     TheTextInput->Clear();
     TheTextInput->Setup(62, 150, true, true);
     TheTextInput->EnableIME(true);
@@ -218,7 +219,7 @@ int32_t CSheetGuild::ProcessNoticeBox()
     }
     if (noticeOkMaster.Update(bx, by))
     {
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         if (TheTextInput)
             TheTextInput->EnableIME(false);
         const std::string text = TheTextInput ? TheTextInput->GetVisibleText() : "";
@@ -235,7 +236,7 @@ int32_t CSheetGuild::ProcessNoticeBox()
     }
     else if (noticeCancel.Update(bx, by))
     {
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         if (TheTextInput)
             TheTextInput->EnableIME(false);
         noticeBoxOpen = 0;

@@ -1,5 +1,6 @@
 #include "ui/trade/CAuction.h"
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -48,7 +49,7 @@ CAuction::~CAuction()
         b.ReleaseSprites();
     closeButton.ReleaseSprites();
     DeletePages();
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
 }
 
 void CAuction::CreateControls()
@@ -69,8 +70,8 @@ int32_t CAuction::Open()
     if (SelectTab(0) == 0)
         return 0;
     visible = 1;
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     if (TheTextInput)
         TheTextInput->Clear();
     FetchTabLists(1);
@@ -155,8 +156,8 @@ int32_t CAuction::Process()
         return 0;
     if (closeButton.Update(x, y))
         return 1;
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     if (ready == 0)
         return 0;
     for (int32_t i = 0; i < kTabs; ++i)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "gamedata/PackedTime.h"
@@ -101,7 +102,7 @@ CPointShop::~CPointShop()
 {
     if (nameEntry)
     {
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         if (TheTextInput)
             TheTextInput->EnableIME(false);
     }
@@ -237,8 +238,8 @@ void CPointShop::SelectTab(int32_t newTab)
 
 void CPointShop::OpenGiftBox()
 {
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     giftBox = uihelpers::Make<CMessageBox>(1, 255, 255, 255, GetMsg(itemmall::kGiftNameQuestion));
     nameEntry = 1;
     std::memset(recipient, 0, sizeof recipient);
@@ -265,7 +266,7 @@ int32_t CPointShop::ProcessGiftBox()
             platform::text::CopyToField(recipient, kRecipientBytes + 1, typed ? typed : "");
             confirmStage = 1;
         }
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         if (TheTextInput)
             TheTextInput->EnableIME(false);
         giftBox.reset();

@@ -187,8 +187,8 @@ void CSelfShop::RunStopAndClose()
 
 void CSelfShop::StartTitleEditing()
 {
-    ChatInputOpen = 0;
-    TextEntryActive = 1;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 1;
     titleEditing = 1;
     if (TheTextInput)
     {
@@ -207,8 +207,8 @@ void CSelfShop::EndTitleEditing()
         own->ShopTitle =
             shoptitle::TitleFromTyped(committed ? committed : "", composition ? composition : "");
     }
-    ChatInputOpen = 0;
-    TextEntryActive = 0;
+    TheInput->chatInputOpen = 0;
+    TheInput->textEntryActive = 0;
     titleEditing = 0;
     if (TheTextInput)
         TheTextInput->EnableIME(false);

@@ -7,6 +7,7 @@
 #include "shell/ConfigIni.h"
 #include "shell/SysMsg.h"
 #include "tests/kit/FakeGlobalDefine.h"
+#include "tests/kit/ScopedInput.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/render/RenderTestKit.h"
 #include "tools/mkdata/Writers.h"
@@ -77,6 +78,8 @@ protected:
     std::string saved = ConfigIniPath;
     testkit::FakeGlobalDefine features{11};
     testkit::ScopedFeatureTable featureTable{&features};
+    // The chat window keeps its keyboard flags on the input object; it outlives the window.
+    testkit::ScopedInput input;
     std::unique_ptr<MessageMgr> messages;
     std::unique_ptr<CChat> chat;
     std::vector<uint32_t> pixels;

@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/text/TextCodec.h"
+#include "tests/kit/ScopedInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/StateQueries.h"
@@ -95,6 +96,8 @@ protected:
     }
 
     FixedHost m_host;
+    // The world's typing rule reads the text-field flag from the input object.
+    testkit::ScopedInput m_input;
     CTextInput m_text;
     int32_t m_lastResult = -1;
 };
@@ -307,13 +310,13 @@ TEST_F(TextInputTest, NativeWindowRegionsDropTypingInTheWorldWithoutAField)
     ScopedServiceRegion region(5);
     CreateWindowAndFocus(10);
     m_host.screenState = 6;
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     EXPECT_EQ(m_text.HandleMessage(nullptr, ImeMsg::Char, 'a', 1), 0);
     EXPECT_STREQ(m_text.GetText(), "");
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     EXPECT_EQ(m_text.HandleMessage(nullptr, ImeMsg::Char, 'a', 1), 1);
     EXPECT_STREQ(m_text.GetText(), "a");
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     EXPECT_EQ(m_text.HandleMessage(nullptr, ImeMsg::ImeStartComposition, 0, 0), 1);
 }
 

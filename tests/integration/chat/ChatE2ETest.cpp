@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "net/NetSenders.h"
 #include "shell/ConfigIni.h"
@@ -76,7 +77,7 @@ CChat* Chat()
 // with Backspace, the line typed, and Enter sends it, closing the line again.
 void SayInChat(testkit::PreGameDriver& d, const std::string& line)
 {
-    d.PressEnter([] { return ChatInputOpen != 0; });
+    d.PressEnter([] { return TheInput->chatInputOpen != 0; });
     d.Do(
         "rub out the channel's prefix for \"" + line + "\"",
         [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
@@ -90,7 +91,7 @@ void SayInChat(testkit::PreGameDriver& d, const std::string& line)
             }
             return true;
         });
-    d.Type(line).PressEnter([] { return ChatInputOpen == 0; });
+    d.Type(line).PressEnter([] { return TheInput->chatInputOpen == 0; });
 }
 
 // Into the sample zone as "account", faded in.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
@@ -56,7 +57,7 @@ bool PaneHoldsLine(const std::string& typeAndText)
 // Opens the chat line and rubs out the channel's prefix.
 void OpenChatLine(testkit::PreGameDriver& d)
 {
-    d.PressEnter([] { return ChatInputOpen != 0; });
+    d.PressEnter([] { return TheInput->chatInputOpen != 0; });
     d.Do(
         "rub out the channel's prefix",
         [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
@@ -75,7 +76,7 @@ void OpenChatLine(testkit::PreGameDriver& d)
 void SayInChat(testkit::PreGameDriver& d, const std::string& line)
 {
     OpenChatLine(d);
-    d.Type(line).PressEnter([] { return ChatInputOpen == 0; });
+    d.Type(line).PressEnter([] { return TheInput->chatInputOpen == 0; });
 }
 
 bool PetitionBoxOpen()

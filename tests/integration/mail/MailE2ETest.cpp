@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/ScreenState.h"
@@ -404,8 +403,8 @@ TEST(MailE2E, WithoutAMailboxOneIsCreatedUnderTheTypedName)
         .Do(
             "a look at the question", [] { KeepShot("question.tga"); }, [] { return true; });
     ClickAt(d, "yes", [] { return ButtonMiddle(Mgr()->mailAccountBox->firstButton); });
-    d.WaitUntil("the account dialog with the focus",
-                [] { return AccountDialog() && AccountDialog()->active == 1 && TextEntryActive == 1; })
+    d.WaitUntil("the account dialog with the focus", []
+                { return AccountDialog() && AccountDialog()->active == 1 && TheInput->textEntryActive == 1; })
         .Pause("the dialog faded in", 600)
         .Type("MyBox")
         .Pause("the name shown", 300)

@@ -214,7 +214,7 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
     ClickOnSheet(d, "the notice button", 249 + 20, 466 + 10,
                  []
                  {
-                     return Sheet()->noticeBoxOpen == 1 && TextEntryActive == 1 && TheTextInput &&
+                     return Sheet()->noticeBoxOpen == 1 && TheInput->textEntryActive == 1 && TheTextInput &&
                             std::string(TheTextInput->GetText()) == "Meet at noon";
                  });
     // The entry starts with the current notice; the master rubs it out and writes the new one.
@@ -232,7 +232,7 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
         });
     d.Type("Meet at dusk");
     ClickOnSheet(d, "the notice's OK", 160 + 45 + 20, 140 + 115 + 10,
-                 [] { return Sheet()->noticeBoxOpen == 0 && TextEntryActive == 0; });
+                 [] { return Sheet()->noticeBoxOpen == 0 && TheInput->textEntryActive == 0; });
     d.WaitUntil("the peer has the notice", [&peer] { return !peer.Received("Guild_Notice").empty(); })
         .WaitUntil("the answered notice shown", [] { return OwnGuildNotice() == "Meet at dusk"; });
 
@@ -274,12 +274,13 @@ TEST(CommunityE2E, NoticeMemberRemovalMemoWhisperAndBlock)
     d.WaitUntil("the peer's answer keeps the memo", [] { return FriendMemo(kFriend) == "owes me a sword"; });
 
     // A whisper from the friend page: the chat's input opens on the friend's name.
-    ClickOnSheet(d, "the whisper button", 48 + 20, 466 + 10,
-                 [] { return ChatInputOpen != 0 && std::string(TheTextInput->GetText()) == "! Friend "; });
+    ClickOnSheet(
+        d, "the whisper button", 48 + 20, 466 + 10,
+        [] { return TheInput->chatInputOpen != 0 && std::string(TheTextInput->GetText()) == "! Friend "; });
     d.Do(
          "type the whisper", [] { testkit::PushText("see you at noon"); },
          [] { return std::string(TheTextInput->GetText()) == "! Friend see you at noon"; })
-        .PressEnter([] { return ChatInputOpen == 0; });
+        .PressEnter([] { return TheInput->chatInputOpen == 0; });
     d.WaitUntil("the peer has the whisper", [&peer] { return !peer.Received("Chat_Whisper").empty(); });
 
     // A typed name blocked; the peer's answer lists it.

@@ -230,7 +230,7 @@ TEST(ItemViewE2E, DetailedViewAndCountDialogInTheWorld)
     {
         CInterfaceMgr* m = CurrentInterfaceMgr();
         const IChatWindow* c = m ? dynamic_cast<const IChatWindow*>(m->chat.get()) : nullptr;
-        return !TextEntryActive && (!c || c->InputIdle());
+        return !TheInput->textEntryActive && (!c || c->InputIdle());
     };
     d.Do(
          "chat line closed",

@@ -1,3 +1,4 @@
+#include "engine/CInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/UiTestKit.h"
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "shell/GlobalDefine.h"
@@ -61,7 +61,7 @@ protected:
         DestroyWorldMgr();
         DestroyPlayerData();
         PendingUiRequest = UiRequest::None;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         TheGlobalDefine = nullptr;
         ShowInterface = saved[0] != 0;
         TutorialMouse = saved[1];
@@ -157,7 +157,7 @@ TEST_F(FrameStepTest, WhoEndsTheFrame)
         MoveMouse(500, 300);
         EXPECT_EQ(mgr->Process(), c.result) << c.name;
         TheGlobalDefine = nullptr;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         ThePlayerData->GmUserQueue.RemoveAll();
     }
 }
@@ -309,8 +309,8 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         {"repair without a confirmation closes", UiRequest::Repair,
          [](CInterfaceMgr& m) { m.NpcHeld(NpcRepair) = std::make_unique<CRepair>(); }, UiRequest::None, 1},
         {"save spot is treated as no request", UiRequest::Guild, [](CInterfaceMgr&) {}, UiRequest::Guild, 0},
-        {"a text field keeps the key", UiRequest::Trade, [](CInterfaceMgr&) { TextEntryActive = 1; },
-         UiRequest::Trade, 0},
+        {"a text field keeps the key", UiRequest::Trade,
+         [](CInterfaceMgr&) { TheInput->textEntryActive = 1; }, UiRequest::Trade, 0},
         {"the options window is binding a key", UiRequest::Trade,
          [](CInterfaceMgr&) { KeyCaptureActive = 1; }, UiRequest::Trade, 0},
         {"a context menu goes first", UiRequest::Trade, [](CInterfaceMgr& m) { m.OpenOwnMenu(); },
@@ -321,7 +321,7 @@ TEST_F(FrameStepTest, EscapeWithRequestsTextFocusAndKeyCapture)
         mgr.reset(); // the old manager goes first, as at a map change
         mgr = std::make_unique<CInterfaceMgr>();
         PendingUiRequest = c.request;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         KeyCaptureActive = 0;
         c.setup(*mgr);
         EscapeFrame();
@@ -349,7 +349,8 @@ TEST_F(FrameStepTest, AnEscapeTheChatUsedOpensNothingElse)
         std::function<bool(const CChat&)> closed;
     };
     const Case cases[] = {
-        {"the input line", [](CChat& c) { c.OpenInput(); }, [](const CChat&) { return ChatInputOpen == 0; }},
+        {"the input line", [](CChat& c) { c.OpenInput(); },
+         [](const CChat&) { return TheInput->chatInputOpen == 0; }},
         {"the channel panel", [](CChat& c) { c.channelPanelOpen = 1; },
          [](const CChat& c) { return c.channelPanelOpen == 0; }},
         {"the filter panel", [](CChat& c) { c.filterPanelOpen = 1; },
@@ -364,7 +365,7 @@ TEST_F(FrameStepTest, AnEscapeTheChatUsedOpensNothingElse)
     }
     EscapeFrame();
     EXPECT_EQ(mgr->OptionsWindow()->visible, 1) << "an Escape the chat did not use";
-    ChatInputOpen = 0;
+    TheInput->chatInputOpen = 0;
 }
 
 TEST_F(FrameStepTest, EscapeShowsAHiddenInterfaceAndWritesTheSetting)
@@ -580,7 +581,7 @@ TEST_F(FrameStepTest, PetitionBoxOpensClosesAndComesBackWithAltQ)
     mgr->Process();
     EXPECT_FALSE(mgr->noticeState.gmDialog);
     EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), 1) << "the decided petition goes";
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     mgr->Process();
     EXPECT_FALSE(mgr->noticeState.gmDialog) << "the next one waits to be asked for";
 
@@ -622,7 +623,7 @@ TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
         mgr->Process(); // opens the box
         mgr->Process(); // the box owns the keyboard
         EXPECT_TRUE(mgr->noticeState.gmDialog);
-        EXPECT_EQ(TextEntryActive, 1);
+        EXPECT_EQ(TheInput->textEntryActive, 1);
 
         ThePlayerData->GmUserQueue.RemoveAll();
         if (c.arrived)
@@ -632,7 +633,7 @@ TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
         else
             mgr->Process();
         EXPECT_FALSE(mgr->noticeState.gmDialog);
-        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(TheInput->textEntryActive, 0);
         EXPECT_EQ(ThePlayerData->GmUserQueue.GetCount(), c.arrived ? 1 : 0) << "nothing more removed";
 
         PetitionBoxes::Opened().clear();
@@ -641,7 +642,7 @@ TEST_F(FrameStepTest, PetitionBoxClosesWhenItsPetitionLeavesTheList)
         EXPECT_EQ(PetitionBoxes::Opened(),
                   c.arrived ? std::vector<uint32_t>{c.arrived} : std::vector<uint32_t>{});
         mgr->noticeState.gmDialog.reset();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         ThePlayerData->GmUserQueue.RemoveAll();
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
 #include "shell/KeyCapture.h"
@@ -37,7 +37,7 @@ protected:
         mgr.reset();
         DestroyPlayerData();
         PendingUiRequest = UiRequest::None;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         KeyCaptureActive = 0;
         UiFixture::TearDown();
     }
@@ -219,7 +219,7 @@ TEST_F(HotkeysTest, RequestsReboundKeysFocusAndCapture)
     EXPECT_EQ(Frame(SDL_SCANCODE_Y), 1);
 
     // A text field with focus keeps every key; the options key too. The bar's buttons still work.
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     EXPECT_EQ(Frame(SDL_SCANCODE_I), 0);
     EXPECT_EQ(Frame(SDL_SCANCODE_O), 0);
     EXPECT_EQ(Frame(SDL_SCANCODE_ESCAPE), 0);
@@ -227,7 +227,7 @@ TEST_F(HotkeysTest, RequestsReboundKeysFocusAndCapture)
     EXPECT_EQ(Frame(SDL_SCANCODE_UNKNOWN, 2), 1);
     EXPECT_EQ(inventory->visible, 1);
     Frame(SDL_SCANCODE_UNKNOWN, 2);
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
 
     // The chat typing: the cancel key is its own, the options key still toggles.
     auto* chat = uitest::Held<CChatStandIn>(mgr->chat);

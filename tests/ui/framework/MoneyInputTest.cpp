@@ -1,3 +1,4 @@
+#include "engine/CInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
@@ -34,8 +35,8 @@ protected:
     {
         dialog.reset();
         DestroyTextInput();
-        TextEntryActive = 0;
-        ChatInputOpen = 0;
+        TheInput->textEntryActive = 0;
+        TheInput->chatInputOpen = 0;
         platform::window::ResetForTest();
         ImeResetState();
         RequestSwitchFixture::TearDown();
@@ -114,7 +115,7 @@ TEST_F(MoneyInputTest, AmountsTypedAndAccepted)
         amount = 12345;
         MoveMouse(0, 0);
         dialog = std::make_unique<CMoneyInput>();
-        EXPECT_EQ(TextEntryActive, 1);
+        EXPECT_EQ(TheInput->textEntryActive, 1);
         EXPECT_EQ(dialog->editing, 1);
         if (c.typed && c.typed[0])
             testkit::PushText(c.typed);
@@ -127,7 +128,7 @@ TEST_F(MoneyInputTest, AmountsTypedAndAccepted)
         }
         Tap(SDL_SCANCODE_RETURN);
         EXPECT_EQ(dialog->editing, 0);
-        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(TheInput->textEntryActive, 0);
         EXPECT_EQ(ClickOk(), c.result);
         EXPECT_EQ(amount, c.amount);
         EXPECT_EQ(printed, c.printed);
@@ -145,7 +146,7 @@ TEST_F(MoneyInputTest, CancelCloseAndEditingAgain)
     QueueMouse(dialog->x + 60, dialog->y + 40, true);
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(dialog->editing, 1);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     QueueMouse(dialog->x + 60, dialog->y + 40, false);
     Step();
     testkit::PushText("9");
@@ -161,7 +162,7 @@ TEST_F(MoneyInputTest, CancelCloseAndEditingAgain)
     EXPECT_EQ(ClickAt(180, 10), CMoneyInput::kCancelled);
     EXPECT_EQ(amount, 12345u);
     dialog.reset();
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
 }
 
 TEST_F(MoneyInputTest, EntryReadDigitByDigit)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/ConfigIni.h"
 #include "tests/kit/SdlInputEvents.h"
@@ -38,7 +38,7 @@ protected:
     {
         main.reset();
         plus.reset();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         QuickSlotLock = false;
         for (int32_t i = 0; i < kExtraKeyBindingCount; ++i)
             ExtraKeyBindings[i] = DefaultExtraKeyBindings[i];
@@ -175,7 +175,7 @@ TEST_F(QuickSlotBarTest, CellKeys)
         pd->PendingAction = 0;
         pd->QuickSlotPage = 0;
         ExtraKeyBindings[0] = c.rebindFirst ? c.rebindFirst : DefaultExtraKeyBindings[0];
-        TextEntryActive = c.typing ? 1 : 0;
+        TheInput->textEntryActive = c.typing ? 1 : 0;
         Tap(c.keys, c.held);
         EXPECT_EQ(pd->PendingAction, c.action);
     }

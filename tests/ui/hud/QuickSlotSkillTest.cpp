@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/sys/Clock.h"
 #include "shell/GameWindowState.h"
@@ -67,7 +67,7 @@ protected:
         world.reset();
         DestroyPlayerData();
         AppActive = savedActive;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         UiFixture::TearDown();
     }
     void Key(SDL_Scancode sc, bool down)
@@ -170,7 +170,7 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
          [](CPlayerData& pd, CCharacter&) { pd.Skills.GetAt(0)->Slot = 255; },
          {},
          {}},
-        {"typing", SDL_SCANCODE_4, [](CPlayerData&, CCharacter&) { TextEntryActive = 1; }, {}, {}},
+        {"typing", SDL_SCANCODE_4, [](CPlayerData&, CCharacter&) { TheInput->textEntryActive = 1; }, {}, {}},
         {"a zone that forbids skills",
          SDL_SCANCODE_4,
          [](CPlayerData&, CCharacter&) { ForbiddingZone(); },
@@ -196,7 +196,7 @@ TEST_F(QuickSlotSkillTest, TheKeyOfASkillCellArmsItAndTheWorldAsksTheServer)
         own->SelectedTarget = kMobId;
         (*world)->Control.ActionMode = 0;
         (*world)->TacticsZones.clear();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         c.prepare(pd, *own);
         sender.Clear();
         printed.clear();

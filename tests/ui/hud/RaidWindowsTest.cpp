@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "engine/SEntStatic.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SmallWorld.h"
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         ThePlayerData->UnionOverviewMouseOn = 1;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         HudBarsFixture::TearDown();
     }
     PARTY_DATA* Member(uint32_t slot, uint32_t id, const char* name, uint8_t classByte = 0)
@@ -284,12 +284,12 @@ TEST_F(RaidWindowsTest, GroupPanelChosenGroup)
     panel.SelectGroup(0);
     panel.Process();
 
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     Key(SDL_SCANCODE_F, true);
     Key(SDL_SCANCODE_7, true);
     panel.Process();
     EXPECT_EQ(ThePlayerData->UnionSelectedGroup, 0) << "typing";
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     panel.Process();
     Key(SDL_SCANCODE_7, false);
     Key(SDL_SCANCODE_F, false);

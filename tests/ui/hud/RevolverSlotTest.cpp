@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/profile/Profile.h"
@@ -58,7 +58,7 @@ protected:
         bar.reset();
         world.reset();
         DestroyPlayerData();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         UiFixture::TearDown();
     }
     static void Chain(int page, std::vector<QUICKSLOT_DATA> entries)
@@ -168,9 +168,9 @@ TEST_F(RevolverSlotTest, TheChainTurnsOnTheServersConfirmationAtOnceOnACooldownO
     PressR();
     EXPECT_EQ(bar->current, 2) << "an empty entry";
     bar->current = 3;
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     PressR();
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     ThePlayerData->ControlStateBlock[2] = 1;
     printed.clear();
     PressR();

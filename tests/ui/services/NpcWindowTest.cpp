@@ -1,3 +1,4 @@
+#include "engine/CInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         RequestSwitchFixture::TearDown();
     }
     void Key(SDL_Scancode sc, bool down)

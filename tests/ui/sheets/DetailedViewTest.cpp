@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "platform/text/TextCodec.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/InfoBoxKit.h"
@@ -244,7 +244,7 @@ TEST_F(DetailedViewTest, CountDialogArrowsWrapAtBothEnds)
     Mouse(dialog.x + 60, dialog.y + 40, true);
     dialog.Process();
     EXPECT_EQ(dialog.editing, 1);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     Mouse(dialog.x + 60, dialog.y + 40, false);
     dialog.Process();
     Mouse(dialog.x + 200, dialog.y + 100, false);
@@ -252,7 +252,7 @@ TEST_F(DetailedViewTest, CountDialogArrowsWrapAtBothEnds)
     Mouse(dialog.x + 200, dialog.y + 100, true);
     EXPECT_EQ(dialog.Process(), 0);
     EXPECT_EQ(dialog.editing, 0);
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     EXPECT_EQ(dialog.count, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CInput.h"
 #include "tests/ui/sheets/SheetOptionTestKit.h"
 #include "ui/sheets/KeyTable.h"
 
@@ -76,7 +77,7 @@ TEST_F(KeyCaptureTest, CaptureRules)
         OpenKeyPage(c.plusPage ? CSheetOption::PagePlusKeys : CSheetOption::PageKeys);
         ClickBox(c.plusPage, c.box);
         ASSERT_EQ(KeyCaptureActive, 1);
-        EXPECT_EQ(TextEntryActive, 1);
+        EXPECT_EQ(TheInput->textEntryActive, 1);
         for (SDL_Scancode k : c.keys)
             testkit::PushKey(k, SDL_GetKeyFromScancode(k), true);
         MoveMouse(mouseX, mouseY);
@@ -96,7 +97,7 @@ TEST_F(KeyCaptureTest, CaptureRules)
         {
             EXPECT_EQ(sheet->Popup, nullptr);
             EXPECT_EQ(KeyCaptureActive, 0);
-            EXPECT_EQ(TextEntryActive, 0);
+            EXPECT_EQ(TheInput->textEntryActive, 0);
             EXPECT_EQ(KeyCaptureEnded, 1);
             EXPECT_EQ(enter, c.bindingAfter == 28) << "the chat line stays shut on the frame of Return";
         }
@@ -129,7 +130,7 @@ TEST_F(KeyCaptureTest, EveryWayOutOfAKeyPageEndsTheCapture)
         ASSERT_EQ(KeyCaptureActive, 1);
         c.leave(sheet);
         EXPECT_EQ(KeyCaptureActive, 0);
-        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(TheInput->textEntryActive, 0);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/CTextInput.h"
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "shell/KeyCapture.h"
 #include "shell/ScreenState.h"
@@ -42,7 +42,7 @@ protected:
         DestroyPlayerData();
         ScreenState = savedState;
         KeyCaptureActive = KeyCaptureEnded = KeyCaptureEnter = 0;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         RestoreKeys();
         UiFixture::TearDown();
     }

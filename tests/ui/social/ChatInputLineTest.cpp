@@ -1,6 +1,7 @@
 // The chat while typing, drawn on the recording backend with the sample's chat images: what the
 // open input line draws (its bar, the channel tab and its name, the language mark) leaves every
 // letter of the newest line of the lower pane visible.
+#include "engine/CInput.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tests/kit/SampleFiles.h"
 #include "tests/kit/StateQueries.h"
@@ -54,8 +55,8 @@ protected:
     void TearDown() override
     {
         chat.reset();
-        ChatInputOpen = 0;
-        TextEntryActive = 0;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 0;
         TheMessageMgr = nullptr;
         messages.reset();
         platform::msgbox::SetHeadlessOverride(-1);
@@ -74,7 +75,7 @@ TEST_F(ChatInputLineTest, TheNewestLineStaysVisibleWhileTyping)
         chat->lowerSize = uint8_t(lowerSize);
         chat->Process();
         chat->OpenInput();
-        ASSERT_EQ(ChatInputOpen, 1);
+        ASSERT_EQ(TheInput->chatInputOpen, 1);
         uitest::Recorder()->ClearRecording();
         chat->Render();
 
@@ -105,8 +106,8 @@ TEST_F(ChatInputLineTest, TheNewestLineStaysVisibleWhileTyping)
                             break;
                         }
         EXPECT_EQ(covered, 0) << "pixels of the newest line's letters under the input line";
-        ChatInputOpen = 0;
-        TextEntryActive = 0;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 0;
     }
 }
 

@@ -1,6 +1,7 @@
 // The chat window's keys as a player presses them: SDL's key, text and composition events go
 // through the window layer's queue (which keeps the key states the window queries and turns the
 // input method's events into messages for the text entry), then one input poll and one chat frame.
+#include "engine/CInput.h"
 #include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/ime/Ime.h"
@@ -53,8 +54,8 @@ protected:
         DestroyTextInput();
         DestroyPlayerData();
         world.reset();
-        ChatInputOpen = 0;
-        TextEntryActive = 0;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 0;
         platform::window::ResetForTest();
         ImeResetState();
         platform::msgbox::SetHeadlessOverride(-1);
@@ -130,7 +131,7 @@ TEST_F(ChatKeysTest, EnterWithModifiers)
         chat->channel = chat->selectedChannel = 0;
         Key(row.modifier, true);
         EXPECT_EQ(Key(SDL_SCANCODE_RETURN, true), row.result);
-        EXPECT_EQ(ChatInputOpen, 1) << "the line opens either way";
+        EXPECT_EQ(TheInput->chatInputOpen, 1) << "the line opens either way";
         EXPECT_EQ(chat->channel, row.channel);
         EXPECT_EQ(chat->selectedChannel, row.channel);
         EXPECT_EQ(InputText(), row.prefilled);
@@ -144,12 +145,12 @@ TEST_F(ChatKeysTest, EnterWithModifiers)
     testkit::PushText("hi");
     Frame();
     Frame();
-    EXPECT_EQ(ChatInputOpen, 1);
+    EXPECT_EQ(TheInput->chatInputOpen, 1);
     EXPECT_EQ(Sent(), std::vector<std::string>{});
     Key(SDL_SCANCODE_RETURN, false);
     Press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(Sent(), std::vector<std::string>{"Chat_Message length=3 text=686900"});
-    EXPECT_EQ(ChatInputOpen, 0);
+    EXPECT_EQ(TheInput->chatInputOpen, 0);
 }
 
 // Tab walks the recent whisper partners from the one after the shown one, wrapping after the
@@ -220,8 +221,8 @@ TEST_F(ChatKeysTest, EscapeClosesOneThingAtATime)
          0, -1,
          [](const CChat& c) { return !c.editingWhisperName && std::strcmp(c.whisperTarget, "Ann") == 0; },
          "! Ann "},
-        {"the input line", none, 0, ChatEscapeInput, [](const CChat&) { return TextEntryActive == 0; },
-         nullptr},
+        {"the input line", none, 0, ChatEscapeInput,
+         [](const CChat&) { return TheInput->textEntryActive == 0; }, nullptr},
         {"nothing left", none, 0, -1, [](const CChat&) { return true; }, nullptr},
     };
     for (const Row& row : rows)
@@ -233,7 +234,7 @@ TEST_F(ChatKeysTest, EscapeClosesOneThingAtATime)
             EXPECT_EQ(chat->escapeFlags[f], f == row.flag ? 1 : 0) << "flag " << f;
         Key(SDL_SCANCODE_ESCAPE, false);
         EXPECT_TRUE(row.after(*chat));
-        EXPECT_EQ(ChatInputOpen, row.input ? 1 : 0);
+        EXPECT_EQ(TheInput->chatInputOpen, row.input ? 1 : 0);
         if (row.input)
         {
             EXPECT_EQ(InputText(), row.input);
@@ -265,7 +266,7 @@ TEST_F(ChatKeysTest, EnterDuringAComposition)
         ScopedServiceRegion region(row.region);
         ImeSetKeyboardLayout(row.layout);
         Press(SDL_SCANCODE_RETURN);
-        ASSERT_EQ(ChatInputOpen, 1);
+        ASSERT_EQ(TheInput->chatInputOpen, 1);
         testkit::PushText("hi");
         Frame();
         testkit::PushComposition(row.composing, 1, 0);
@@ -275,17 +276,17 @@ TEST_F(ChatKeysTest, EnterDuringAComposition)
         EXPECT_EQ(Sent(), row.sentAtOnce);
         if (!row.committedBytes)
         {
-            EXPECT_EQ(ChatInputOpen, 0);
+            EXPECT_EQ(TheInput->chatInputOpen, 0);
             continue;
         }
-        EXPECT_EQ(ChatInputOpen, 1) << "the line stays open for the input method";
+        EXPECT_EQ(TheInput->chatInputOpen, 1) << "the line stays open for the input method";
         testkit::PushComposition("", 0, 0);
         testkit::PushText(row.composing);
         Frame();
         Press(SDL_SCANCODE_RETURN);
         EXPECT_EQ(Sent(), std::vector<std::string>{std::string("Chat_Message length=5 text=6869") +
                                                    row.committedBytes + "00"});
-        EXPECT_EQ(ChatInputOpen, 0);
+        EXPECT_EQ(TheInput->chatInputOpen, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/ScopedInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/SmallWorld.h"
 #include "tests/kit/SysMsgStub.h"
@@ -44,8 +45,8 @@ public:
     {
         chat.reset();
         DestroyPlayerData();
-        ChatInputOpen = 0;
-        TextEntryActive = 0;
+        TheInput->chatInputOpen = 0;
+        TheInput->textEntryActive = 0;
     }
 
     // What the lines sent since the last call decode to, as the peer reads them.
@@ -66,6 +67,8 @@ public:
         return out;
     }
 
+    // The chat window keeps its keyboard flags on the input object; it outlives the window.
+    testkit::ScopedInput input;
     testkit::TempDir dir;
     testkit::SysMsgStub messages{
         {5076, "/home"},      {5077, "/report"},    {5078, "/shout"},    {5079, "/invite"},

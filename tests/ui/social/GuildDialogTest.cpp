@@ -1,6 +1,7 @@
 // The guild NPC's dialog: its buttons in and out of a guild, a row press selecting a guild, the
 // creation form's fields switched on the button's release and its checks in order, and each
 // confirmation's request, decoded by the test peer.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cstring>
@@ -42,7 +43,7 @@ public:
     {
         dialog.reset();
         DestroyTextInput();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         RequestSwitchFixture::TearDown();
     }
     int32_t Step(int32_t ox, int32_t oy, bool down)
@@ -141,7 +142,7 @@ TEST_F(GuildDialogTest, TheCreationChecksInOrder)
         FillForm(c.name, c.introduction);
         ClickAt(160 + 45 + 10, 140 + 216 + 5);
         EXPECT_EQ(dialog->mode, CGuild::ModeList);
-        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(TheInput->textEntryActive, 0);
         EXPECT_EQ(printed, c.printed);
         EXPECT_EQ(Sent().size(), c.sent);
     }

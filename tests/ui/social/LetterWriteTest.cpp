@@ -1,6 +1,7 @@
 // The letter writing window opened from the mailbox: its send checks and requests, the money it
 // takes, the item dropped from the inventory (with the count dialog for a stack), dragged out and
 // back, and detached when the item moves.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <string>
@@ -413,7 +414,7 @@ TEST_F(LetterWriteTest, FieldsTakeTheFocusByAClickAndCommitTheTypedText)
         EXPECT_EQ(w.fields[1].maxLength, 256);
         click(w.x + 200, w.y + 70);
         EXPECT_EQ(w.fields[0].active, 1);
-        EXPECT_EQ(TextEntryActive, 1);
+        EXPECT_EQ(TheInput->textEntryActive, 1);
         TheTextInput->SetTextF("%s", "bob");
         click(w.x + 200, w.y + 94);
         EXPECT_EQ(std::string(w.fields[0].text), "bob");
@@ -424,13 +425,13 @@ TEST_F(LetterWriteTest, FieldsTakeTheFocusByAClickAndCommitTheTypedText)
         EXPECT_EQ(key(SDL_SCANCODE_RETURN), 1);
         EXPECT_EQ(std::string(w.fields[1].text), "hello");
         EXPECT_EQ(w.fields[1].active, 0);
-        EXPECT_EQ(TextEntryActive, 0);
+        EXPECT_EQ(TheInput->textEntryActive, 0);
         EXPECT_EQ(key(SDL_SCANCODE_ESCAPE), 0) << "no field has the focus";
         click(w.x + 200, w.y + 70);
         EXPECT_EQ(std::string(TheTextInput->GetText()), "bob");
         EXPECT_EQ(key(SDL_SCANCODE_ESCAPE), 3);
     }
-    EXPECT_EQ(TextEntryActive, 0) << "the window gives the text entry back";
+    EXPECT_EQ(TheInput->textEntryActive, 0) << "the window gives the text entry back";
     DestroyTextInput();
 }
 

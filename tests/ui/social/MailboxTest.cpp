@@ -1,6 +1,7 @@
 // The mailbox, its reading window and the mail account dialog through the interface manager's
 // request rows: the list's order, expiry, rows and buttons, the answers the manager acts on, and
 // the name the account dialog sends.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cstdlib>
@@ -248,13 +249,13 @@ TEST_F(MailboxTest, TheAccountDialogOpensWithTheFocusAndRefusesAnEmptyName)
     auto* dialog = uitest::NpcWindow<CLetterAccountCreate>(*mgr, NpcLetterAccountCreate);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->active, 1);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     Click(dialog->x + 68 + 20, dialog->y + 84 + 10);
     EXPECT_NE(dialog->messageBox, nullptr) << "message 7143";
     EXPECT_EQ(Sent(), std::vector<std::string>{});
     PendingUiRequest = UiRequest::None;
     Frame();
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
 }
 
 } // namespace mailboxtest

@@ -2,6 +2,7 @@
 // own character), the memo entry sent by Enter, adding, removing and whispering on the friend
 // page, the guild page's buttons by grade and its notice, and the party finder's selection kept
 // by name through a sort and an arriving entry. Requests are decoded by the test peer.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ public:
     {
         sheet.reset();
         DestroyTextInput();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         RequestSwitchFixture::TearDown();
     }
     void Open(int32_t page)
@@ -154,11 +155,11 @@ TEST_F(SheetGuildTest, AMemoIconOpensTheEntryAndEnterSendsIt)
     EXPECT_EQ(sheet->selectedFriend, 102u);
     ASSERT_EQ(sheet->memoEntryActive, 1);
     EXPECT_EQ(sheet->memoBoxX, kSheetX + 260 - 300);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     TheTextInput->SetTextF("%s", "call me");
     PressKey(SDL_SCANCODE_RETURN);
     EXPECT_EQ(sheet->memoEntryActive, 0);
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     EXPECT_STREQ(sheet->memoText, "call me");
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_NE(Sent()[0].find("Friend_Memo"), std::string::npos) << Sent()[0];

@@ -1,3 +1,4 @@
+#include "engine/CInput.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
@@ -52,7 +53,7 @@ protected:
         PendingUiRequest = UiRequest::None;
         Frame();
         DestroyTextInput();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         features.reset();
         RequestSwitchFixture::TearDown();
     }
@@ -145,12 +146,12 @@ TEST_F(PointShopTest, BuyAndGiveThroughTheirBoxes)
     sent.Clear();
     Button(248, 401);
     ASSERT_TRUE(Mall()->giftBox);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     TheTextInput->SetTextF("%s", "ABCDEFGHIJKLMNOPQRSTUVWX");
     BoxOk();
     ASSERT_TRUE(Mall()->giftBox) << "the confirmation";
     EXPECT_EQ(Mall()->confirmStage, 1);
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     BoxOk();
     EXPECT_FALSE(Mall()->giftBox);
     EXPECT_EQ(Mall()->confirmStage, 0);
@@ -162,7 +163,7 @@ TEST_F(PointShopTest, BuyAndGiveThroughTheirBoxes)
     Button(248, 401);
     BoxCancel();
     EXPECT_FALSE(Mall()->giftBox);
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     EXPECT_EQ(Sent(), std::vector<std::string>{});
 
     // A tab change clears the selection; without one buy does nothing.

@@ -4,6 +4,7 @@
 // its requests once and unlocks every offered item; the buyer's window buys a good dragged onto
 // the bags, refuses a cost beyond 32 bits and leaves a seller more than 11 units away once.
 // Frames are decoded by the test peer; the lock events are read from the real interface queue.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <string>
@@ -285,11 +286,11 @@ TEST_F(SelfShopWindowTest, TheTitleIsTypedIntoTheFieldAndCutToWholeCharacters)
     Idle(shop->x + 50, shop->y + 80);
     Click(shop->x + 50, shop->y + 80);
     ASSERT_EQ(shop->titleEditing, 1);
-    EXPECT_EQ(TextEntryActive, 1);
+    EXPECT_EQ(TheInput->textEntryActive, 1);
     TheTextInput->SetTextF("%s", "Swords");
     Click(shop->x + 50, shop->y + 250);
     EXPECT_EQ(shop->titleEditing, 0);
-    EXPECT_EQ(TextEntryActive, 0);
+    EXPECT_EQ(TheInput->textEntryActive, 0);
     EXPECT_EQ(own->ShopTitle, "Swords");
 
     platform::text::SetSystemCodePageOverride(949);

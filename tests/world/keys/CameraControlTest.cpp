@@ -8,6 +8,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/glm.hpp>
 
+#include "engine/CInput.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
@@ -99,7 +100,7 @@ TEST_F(CameraControlTest, ZoomStaysBetweenTheLimits)
     {
         SCOPED_TRACE(c.what);
         FrameElapsed = c.elapsed;
-        TextEntryActive = c.typing;
+        TheInput->textEntryActive = c.typing;
         WheelConsumed = c.wheelTaken;
         Aim(Position() - Vec3(0, 0, c.from), Position() + Vec3(0, 0.5f, 0));
         Keys(c.keys, c.notches);
@@ -201,7 +202,7 @@ TEST_F(CameraControlTest, FollowViewLimits)
     {
         SCOPED_TRACE(c.what);
         FrameElapsed = c.elapsed;
-        TextEntryActive = c.typing;
+        TheInput->textEntryActive = c.typing;
         Aim(c.start, target);
         Keys(c.keys);
         world->UpdateCamera(true);
@@ -281,7 +282,7 @@ TEST_F(CameraControlTest, FirstPersonViewTurnsTheTarget)
     {
         SCOPED_TRACE(c.what);
         FrameElapsed = 0.2f;
-        TextEntryActive = c.typing;
+        TheInput->textEntryActive = c.typing;
         Aim(eye, eye + c.look);
         Keys(c.keys);
         world->UpdateCamera(true);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
@@ -166,7 +167,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
              ThePlayerData->SetTarget(0, 5);
              ThePlayerData->SetTarget(2, 7);
              f.Target(2, 7);
-             TextEntryActive = 1;
+             TheInput->textEntryActive = 1;
          },
          {KeyCode::Back},
          [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 7u); }},
@@ -483,7 +484,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
          [](Fix& f)
          {
              f.Crowd();
-             TextEntryActive = 1;
+             TheInput->textEntryActive = 1;
          },
          {KeyCode::Tab},
          [](Fix& f) { EXPECT_EQ(f.own->SelectedTarget, 100u); },
@@ -492,7 +493,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
          [](Fix&)
          {
              TheGameCamera->ViewMode = 1;
-             TextEntryActive = 1;
+             TheInput->textEntryActive = 1;
          },
          {0x43},
          [](Fix&) { EXPECT_EQ(TheGameCamera->ViewMode, 1); },
@@ -528,7 +529,7 @@ TEST_F(KeyboardCommandsTest, KeysAndQuickCodes)
         Keys(c.keys);
         world->Process(0);
         c.check(*this);
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         Keys({});
     }
 }
@@ -567,7 +568,7 @@ TEST_F(KeyboardCommandsTest, TheGraveKeyCyclesThroughEnemies)
     Keys({});
     // Typing, the key is text.
     Target(0, kNone);
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     Keys({kGrave});
     world->Process(0);
     EXPECT_EQ(own->SelectedTarget, kNone);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/CInput.h"
-#include "engine/CTextInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
@@ -69,7 +68,7 @@ public:
         InputResetState();
         TheInput->dragDelta = {0, 0};
         AppActive = savedActive;
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         KeyCaptureActive = 0;
         WheelConsumed = 0;
         DestroyPlayerData();

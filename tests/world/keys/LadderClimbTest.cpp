@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/CInput.h"
 #include "engine/SFile.h"
 #include "engine/SGraphic.h"
 #include "engine/SModelFile.h"
@@ -207,12 +208,12 @@ TEST_F(LadderClimbTest, DeathOrTypingOnTheLadder)
     const Vec3 middle = Ladder().foot + Along() * 2.0f;
     FrameElapsed = 0.1f;
     OnLadderAt(middle);
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     Keys({KeyCode::W});
     world->Process(0);
     EXPECT_EQ(own->OnLadder, 1) << "typing keeps the climber where it is";
     EXPECT_EQ(Position(), middle);
-    TextEntryActive = 0;
+    TheInput->textEntryActive = 0;
     own->DeathState = 1;
     world->Process(0);
     EXPECT_EQ(own->OnLadder, 0);

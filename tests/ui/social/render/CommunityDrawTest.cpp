@@ -2,6 +2,7 @@
 // data's images, whose every part is a flat colour: the tabs' bands (shown, hovered, hidden), the
 // rows' three text colours, the on-line marks, and the creation form's introduction over two
 // lines.
+#include "engine/CInput.h"
 #include "tests/ui/framework/RequestSwitchKit.h"
 
 #include <cstring>
@@ -48,7 +49,7 @@ protected:
     void TearDown() override
     {
         DestroyTextInput();
-        TextEntryActive = 0;
+        TheInput->textEntryActive = 0;
         SAFreeIndex();
         RequestSwitchFixture::TearDown();
     }
@@ -196,7 +197,7 @@ TEST_F(CommunityDrawTest, TheCreationFormBreaksALongIntroduction)
     dialog.Init(0, 0);
     dialog.mode = CGuild::ModeCreate;
     dialog.activeField = CGuild::FieldName;
-    TextEntryActive = 1;
+    TheInput->textEntryActive = 1;
     const int32_t x = dialog.x, y = dialog.y;
     auto whiteIn = [&](int32_t top) { return Count(x + 190, y + top, x + 420, y + top + 14, kSelected); };
 
