@@ -70,7 +70,9 @@ struct InstalledClockSources
 };
 
 // The input object's keyboard flags: the suites that make the object once share it between tests.
-bool InputTextFocusHeld()
+// Suites that do not link the engine have no input object and never call this, but the sanitizer's
+// type check on the member reads would still need the class's type information at link time.
+__attribute__((no_sanitize("vptr"))) bool InputTextFocusHeld()
 {
     const auto* input = static_cast<const CInput*>(WatchedPointer_TheInput);
     return input && (input->textEntryActive != 0 || input->chatInputOpen != 0);
