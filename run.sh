@@ -8,11 +8,16 @@
 #   CLIENT_GM=1 ./run.sh     # the default scenario with the account as a game master: GM commands
 #                            # answered, two petitions
 #
-# The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample.
+# The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample; it is
+# written anew at every run, but the player's CONFIG.INI and tqConfig.cfg there are kept.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+say() { echo "run.sh: $*"; }
+
+say "checking the Debian packages it needs (apt-get installs what is missing)"
 bash tools/scripts/install-deps.sh
+say "building the client and the sample builder in build/ (the first time takes several minutes)"
 bash tools/scripts/configure.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target client mkdata
 
@@ -23,13 +28,8 @@ case $address in
 esac
 
 sample=build/sample
-rm -rf "$sample"
-./build/tools/mkdata/mkdata "$sample" >/dev/null
-# The sample deployment file names the test server on 127.0.0.1 (every region's login server and
-# the web shop's pages); it is moved to the test server's address.
-sed -i "s/127\.0\.0\.1/$address/g" "$sample/data/Deployment.cfg"
-# The program runs from its own folder, beside its data.
-cp build/app/client "$sample/client"
+bash tools/scripts/write-sample.sh "$sample" build/tools/mkdata/mkdata build/app/client "$address"
+say "sample data written to $sample (your CONFIG.INI and tqConfig.cfg there are kept)"
 
 server_log=$sample/testserver.log
 script=tools/testserver/default.json
@@ -53,6 +53,14 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
+if ! grep -q "^listening" "$server_log"; then
+    echo "run.sh: the test server did not start listening in 10 seconds:" >&2
+    cat "$server_log" >&2
+    exit 1
+fi
+
+say "test server listening on $address (its log: $server_log)"
+say "starting the client: log in as tester, password tester, and choose Test Server"
 
 cd "$sample"
 ./client start game "$@"

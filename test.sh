@@ -7,6 +7,28 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+usage() {
+    cat <<'USAGE'
+./test.sh            installs what is missing, builds every tree and runs every test: the plain
+                     tree, then the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+                     the fuzz targets, and the thread tests under ThreadSanitizer (long on few cores)
+./test.sh --help     this text
+
+Quicker, in the plain tree that ./test.sh or ./run.sh configured (build/):
+  cmake --build build -j "$(nproc)"        build the client, the tools and every test
+  (cd build && ctest -L unit)              one label: unit, render, net, integration or x11
+  (cd build && ctest -LE slow)             every test but the slow ones (those that wait in real time)
+  (cd build && ctest -R NAME)              the tests whose names match NAME
+  (cd build && ctest -L unit -LE slow -j "$(nproc)")   labels combine; -j runs tests side by side
+USAGE
+}
+
+case "${1:-}" in
+    "") ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "test.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+esac
+
 # The clang-format check only reports until the tree has been reformatted once with
 # `tools/scripts/check-format.sh --fix`; then this is set to 1 and a difference fails the run.
 FORMAT_CHECK_ENFORCED=1

@@ -275,6 +275,8 @@ void CItem::Setup()
     }
     if (!Reflection->texture)
         return;
+    // Only the enchantment's emitter is made: the weapon's own emitter row would come from its item
+    // record, and the record has no bytes for it.
     if (FeatureDefined(Feature::WeaponEmitters) && !EnchantEmitter)
         EnchantEmitter = WeaponSeffTable.CreateWeaponEffect(ItemType, Enchant);
     if (TheSoundManager)

@@ -140,7 +140,8 @@ intptr_t WndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t
         return 0;
     case win::WinMsg::ActivateApp:
         AppActive = int32_t(wParam);
-        // Region 4's web cash-shop viewer is not part of this client.
+        // Region 4's web cash-shop page is drawn inside the game window every frame, so there is no
+        // browser window of its own to show again here.
         if (GetOwnCharacter() && AppActive && PointsRefreshCountdown == 0.0f)
         {
             TollanNet_SendOp(0x2605, nullptr, 0); // the point-balance request
