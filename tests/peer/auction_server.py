@@ -1,6 +1,6 @@
 """The auction house of a world session (`auctioneer` of `serve_world`).
 
-`auctioneer`: {"money" (the own money at the start, default 0), "page_size" (offers per search page,
+`auctioneer`: {"money" (the own money at the start, default 0; in a world step the account's one purse, purse.py), "page_size" (offers per search page,
 default 3), "offers" (the house's offers: {"auction_id", "price", "buyout", "end", "item_type",
 "item_type_id", "count", ...} as Auction_SearchPage records; "ends_in", hours from the server's clock
 on, in place of a packed "end"), "selling", "bidding", "interest" (the
@@ -30,6 +30,8 @@ every request as (name, auction id or None) in order."""
 
 import math
 import time
+
+from purse import PurseMoney, own_purse
 
 _HOURS = [7, 24, 72, 168]
 _SEARCH, _SIMILAR, _PAGE = 0x1C01, 0x1C02, 0x1C03
@@ -66,15 +68,15 @@ def _claim(offer, **more):
     return out
 
 
-class AuctionServer:
+class AuctionServer(PurseMoney):
     """`send(name, fields)` sends one server message; `items` (item_server.ItemServer) keeps the
     session's bags, `error` is the script's error class."""
 
-    def __init__(self, step, send, now=0.0, items=None, error=ValueError):
+    def __init__(self, step, send, now=0.0, items=None, error=ValueError, purse=None):
         self.cfg = step.get("auctioneer")
         self.send = send
         cfg = self.cfg or {}
-        self.money = int(cfg.get("money", 0))
+        self.purse = own_purse(cfg, purse)
         self.page_size = max(1, int(cfg.get("page_size", 3)))
         self.lists = {key: [self._dated(r) for r in cfg.get(key, [])]
                       for key in ("offers", "selling", "bidding", "interest", "item_claims", "money_claims")}

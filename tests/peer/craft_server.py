@@ -4,7 +4,7 @@ request first (a request that names an empty place, the wrong kind of item or mo
 covers is a ScriptError).
 
 `crafting`: {
-  "money": the own money at the start,
+  "money": the own money at the start (in a world step the account's one purse, purse.py),
   "vg": the value 0x0555 is answered with (Char_0555),
   "repairs": {"type-type_id": [price, maximum durability], ...}: a repair (0x0554) of a damaged item
     of a listed kind, or of everything worn (255, 255: the first ten places of bag 0), is answered
@@ -31,6 +31,8 @@ The bags are the item server's (`items` of the step must list the inventory).
 
 import struct
 
+from purse import PurseMoney, own_purse
+
 LAPIS_TYPE = 30
 LAPISIAN_TYPE = 95
 SOCKETS = 6
@@ -38,18 +40,18 @@ ALL = 255
 WORN_REPAIRED = 10
 
 
-class CraftServer:
+class CraftServer(PurseMoney):
     """`send(name, fields)` sends one server message; `items` is the session's item server, whose
     bags the answers change; `error` is the script's error class."""
 
-    def __init__(self, step, send, error, items):
+    def __init__(self, step, send, error, items, purse=None):
         cfg = step.get("crafting")
         self.cfg = cfg or {}
         self.enabled = cfg is not None
         self.send = send
         self.error = error
         self.items = items
-        self.money = int(self.cfg.get("money", 0))
+        self.purse = own_purse(self.cfg, purse)
         self.repairs = self.cfg.get("repairs", {})
         self.answered = {"repairs": 0, "inserts": 0, "removals": 0, "lapisians": 0, "prices": 0,
                          "combinations": 0, "runes": 0}

@@ -9,9 +9,13 @@ the player's answer (0x2402) 1 starts it (0x2402 answer 1 back, then 0x2403 at t
 fight signal follows (0x2404), and the duel ends in the player's win (0x2406 code 2 with the
 challenger's id); any other answer is a refusal. A challenge the player's client never answers (it
 drops one that arrives while another of its windows waits) is withdrawn after "give_up_after"
-seconds (default 11, the time its box counts down): the server tells the client the duel cannot
-start (0x2402 answer 3 with the challenger's id), which closes the box, and asks again later, as
-after a refusal."""
+seconds (default 120: the box's 11-second count stops at 0 and the box waits, and it does not
+count at all while the start-up notice or a tutorial lies over it, so a player reading those must
+still find the challenge when they close): the server tells the client the duel cannot start
+(0x2402 answer 3 with the challenger's id), which closes the box, and asks again later, as after a
+refusal."""
+
+GIVE_UP_AFTER = 120.0
 
 
 class DuelServer:
@@ -50,7 +54,7 @@ class DuelServer:
     def tick(self, now, hold=False):
         """Sends the challenge, the fight signal and the end when they are due; with `hold` (another
         question is open) a due challenge waits."""
-        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 11)):
+        if self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", GIVE_UP_AFTER)):
             self.send("Duel_Answer", {"answer": 3, "char_id": int(self.cfg["from"])})
             self._again(now)
         if not self.cfg or self.due is None or now < self.due:

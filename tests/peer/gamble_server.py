@@ -1,7 +1,7 @@
 """The gambler and the card game of a world session (`gambler` of `serve_world`).
 
 `gambler`: {"costs" (the seven bet costs sent as Gamble_BetCosts when the world starts; the built-in
-table when absent), "money" (the own money at the start, default 0), "bets" (the results of the
+table when absent), "money" (the own money at the start, default 0; in a world step the account's one purse, purse.py), "bets" (the results of the
 successive bet requests 0x3101, 1 accept, 0 refuse; past the list every bet is accepted), "bet_delay"
 (seconds the first answer to a bet is held back, default 0), "deal_cue" (a client message: the first
 answer to a deal is held back until the client sends it, so a test can let the client's own wait run
@@ -18,21 +18,23 @@ collect (0x3105) or a card-mode collect (0x3109) adds the pot to the money; leav
 pot and answers the money. `requests` lists every request as (name, value) in order: the bet level,
 the guess byte, else None."""
 
+from purse import PurseMoney, own_purse
+
 DEFAULT_COSTS = [100, 300, 500, 1000, 1500, 2000, 3000]
 _LINES = 8
 _BET, _LINE_BET, _DEAL, _DOUBLE, _COLLECT, _LEAVE, _GUESS, _NEXT, _CARD_COLLECT = range(0x3101, 0x310A)
 
 
-class GambleServer:
+class GambleServer(PurseMoney):
     """`send(name, fields)` sends one server message; `client_opcode(name)` is the opcode of a client
     message named in the script (the session's own lookup)."""
 
-    def __init__(self, step, send, now=0.0, client_opcode=None):
+    def __init__(self, step, send, now=0.0, client_opcode=None, purse=None):
         self.cfg = step.get("gambler")
         self.send = send
         cfg = self.cfg or {}
         self.costs = [int(c) for c in cfg.get("costs", DEFAULT_COSTS)]
-        self.money = int(cfg.get("money", 0))
+        self.purse = own_purse(cfg, purse)
         self.stake = 0
         self.pot = 0
         self.bets = 0

@@ -20,20 +20,22 @@ Answered in `answered` as "shapes".
 
 The storage (bag 100) and the guild warehouse (bag 255) are places like the bags: list their entries
 in `inventory` too. A take-out from either into bags 1 to 5 costs the fee `fees` names for the item
-("type/type_id", default 0) out of `money` (the own money at the start), and the answer carries the
+("type/type_id", default 0) out of `money` (the own money at the start; in a world step the account's one purse, purse.py), and the answer carries the
 money left. The warehouse's entries `bank` ([{"slot", "type", "type_id", "count"}], the ones Bank_Slot
 sent) are taken out (0xB102) into the first free place of bags 1 to 5, answered with Bank_TakeItem
 naming it; an empty entry or full bags are answered with the entry alone (the server's refusal)."""
+
+from purse import PurseMoney, own_purse
 
 EQUIPMENT_POSITIONS = 13
 MOUNT_POSITION = 13  # the mount item's place in bag 0, after the equipment
 _FIELDS = ("type", "type_id", "count", "durability", "gem1", "gem2", "gem3", "gem4", "gem5", "gem6", "craft")
 
 
-class ItemServer:
+class ItemServer(PurseMoney):
     """`send(name, fields)` sends one server message."""
 
-    def __init__(self, step, char_id, send):
+    def __init__(self, step, char_id, send, purse=None):
         cfg = step.get("items")
         self.enabled = cfg is not None
         self.char_id = char_id
@@ -42,7 +44,7 @@ class ItemServer:
         self.answered = {"moves": 0, "uses": 0, "throws": 0, "shapes": 0}
         self.states = {k: int(v) for k, v in (cfg or {}).get("states", {}).items()}
         self.shape = None  # the key of the item whose shape the character has now
-        self.money = int((cfg or {}).get("money", 0))
+        self.purse = own_purse(cfg, purse)
         self.fees = {k: int(v) for k, v in (cfg or {}).get("fees", {}).items()}
         self.bank = {int(e["slot"]): dict(e) for e in (cfg or {}).get("bank", [])}
         for entry in (cfg or {}).get("inventory", []):

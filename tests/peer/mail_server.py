@@ -5,7 +5,7 @@ from the start until the server opens the mailbox, none by default), "open_word"
 equal to it opens the mailbox, default "mailbox"), "server_time" (a packed time sent as Char_ServerTime
 before the mailbox opens, optional), "letters": [letter fields of Letter_Listed, each with "letter_lo"
 ...], "arrive_after" (seconds from the start until a new letter arrives, optional) with "arrival" (its
-fields), "money" (the own money: it pays for payment-on-delivery letters and the money sent), "accounts"
+fields), "money" (the own money, in a world step the account's one purse, purse.py: it pays for payment-on-delivery letters and the money sent), "accounts"
 (the mailbox names letters can be sent to; absent: any name but the own)}. Opening sends Letter_Opened
 (result 1 without an account, else 0 with the name) and, the first time, lists the letters. The
 requests are answered as the server does: an account (0x1D04) is created with result 0 (the slot named
@@ -18,6 +18,8 @@ attachment cleared), deleting (0x1D18) and deleting all (0x1D1A) with result 0. 
 with result 1. `answered` counts each request by its name."""
 
 import copy
+
+from purse import PurseMoney, own_purse
 
 FREE_BAGS = range(1, 6)
 BAG_SLOTS = 24
@@ -35,15 +37,15 @@ def _said(values):
     return raw.split(b"\0")[0].decode("cp949", errors="replace")
 
 
-class MailServer:
+class MailServer(PurseMoney):
     """`send(name, fields)` sends one server message; `items` is the step's item server (its bags are
     used for the free place of a taken item when it keeps them)."""
 
-    def __init__(self, step, send, now, items=None, money=0):
+    def __init__(self, step, send, now, items=None, money=0, purse=None):
         self.cfg = step.get("mail")
         self.send = send
         self.items = items
-        self.money = int((self.cfg or {}).get("money", money))
+        self.purse = own_purse(dict({"money": money}, **(self.cfg or {})), purse)
         self.account = (self.cfg or {}).get("account") or ""
         self.letters = [copy.deepcopy(l) for l in (self.cfg or {}).get("letters", [])]
         self.open_due = None

@@ -2,7 +2,7 @@
 
 `seller`: {"char_id" (a seated character the script placed), "title" (its shop sign), "goods":
 [{"index" (0..19), "type", "type_id", "count" (default 1), "price" (unit price, default 10),
-"durability"}, ...], "money" (the player's money, default 0)}. The sign (Char_0523) goes up at the
+"durability"}, ...], "money" (the player's money, default 0; in a world step the account's one purse, purse.py)}. The sign (Char_0523) goes up at the
 start. A view request (0x2309) naming the seller is answered with SelfShop_View and the goods
 (SelfShop_ViewItems); another id is a fault. A purchase (0x230D) of listed goods within their count
 takes count x price from the money, puts the item into the first free bag place (bags 1 to 5; the
@@ -17,23 +17,25 @@ selling (SelfShop_Start and the own sign with the title), 0x2304 stops it (SelfS
 down), 0x2302 closes it (SelfShop_Close). `answered` counts "views", "buys", "opens", "offers",
 "starts", "stops", "closes" and "sales"; `requests` keeps every decoded request as (name, values)."""
 
+from purse import PurseMoney, own_purse
+
 FREE_BAGS = range(1, 6)
 BAG_SLOTS = 24
 ENTRIES = 20
 
 
-class SelfShopServer:
+class SelfShopServer(PurseMoney):
     """`send(name, fields)` sends one server message; `items` is the step's item server; `error` the
     script's fault class."""
 
-    def __init__(self, step, char_id, send, items, error):
+    def __init__(self, step, char_id, send, items, error, purse=None):
         self.seller = step.get("seller")
         self.own_cfg = step.get("self_shop") or {}
         self.char_id = char_id
         self.send = send
         self.items = items
         self.error = error
-        self.money = int((self.seller or {}).get("money", 0))
+        self.purse = own_purse(self.seller, purse)
         self.goods = {}
         for g in (self.seller or {}).get("goods", []):
             self.goods[int(g["index"])] = dict(g, count=int(g.get("count", 1)), price=int(g.get("price", 10)))

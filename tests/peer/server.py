@@ -23,6 +23,8 @@ import combat_script
 import chat_server
 import gm_server
 import party_server
+import purse as purse_mod
+import question_turns
 import duel_server
 import item_server
 import skill_answers
@@ -744,6 +746,10 @@ class Session:
         character is a fault.
         `chat` plays the speakers around the player and answers its lines (chat_server.ChatServer).
         `party` invites the player into a party and answers its raid requests (party_server.PartyServer).
+        The challenge, the invitation, the trade request and the community's questions ask one at
+        a time, `question_pause` seconds (5) apart (question_turns.QuestionTurns). `money` is the
+        account's money at the start: one purse that every service above pays from and into, and
+        the quest rewards too (purse.account_purse).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
         (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
         (as `until`) only once every stage was played, and the step fails when one was not."""
@@ -851,7 +857,8 @@ class Session:
             self._send_message("Quest_Giveup", {"quest_id": quest_id})
 
     def _finish_quest(self, npc_id, quest_id, quests):
-        """The server's answer to a completion request, then a scripted follow-up start."""
+        """The server's answer to a completion request, then a scripted follow-up start; returns the
+        answer's fields."""
         answer = quests[quest_id].get("finish", {})
         fields = {"npc_id": npc_id, "quest_id": quest_id, "success": 1, "choice": 0, "unused": 0, "money": 0,
                   "bag": 0, "slot": 0, "type": 0, "type_id": 0}
@@ -859,6 +866,7 @@ class Session:
         self._send_message("Quest_Finish", fields)
         if "then_start" in answer:
             self._send_message("Quest_Start", {"unused": 0, "quest_id": int(answer["then_start"])})
+        return fields
 
     def _kill(self, kill, char_id):
         """A monster of `kills` dies by the own character: its death, the experience and a level-up."""
@@ -974,26 +982,29 @@ class _WorldServing:
         now = time.monotonic()
         self.timeline = sky_script.Timeline(step, send, now)
         self.skills = skill_answers.SkillAnswers(step, char_id, send, now)
+        # One account, one purse: every service that takes or pays money draws on it.
+        self.purse = purse = purse_mod.account_purse(step, ScriptError)
         self.duels = duel_server.DuelServer(step, char_id, send, now)
         self.chats = chat_server.ChatServer(step, char_id, send, now)
-        self.items = items = item_server.ItemServer(step, char_id, send)
+        self.items = items = item_server.ItemServer(step, char_id, send, purse)
         self.parties = party_server.PartyServer(step, char_id, send, now, ScriptError)
-        self.trades = session.trades = trade_server.TradeServer(step, char_id, send, now, items)
-        self.gambles = session.gambles = gamble_server.GambleServer(step, send, now, session._client_opcode)
+        self.trades = session.trades = trade_server.TradeServer(step, char_id, send, now, items, purse)
+        self.gambles = session.gambles = gamble_server.GambleServer(step, send, now, session._client_opcode, purse)
         self.gambles.start()
-        self.auctions = session.auctions = auction_server.AuctionServer(step, send, now, items, ScriptError)
-        self.services = session.services = service_npcs.ServiceNpcs(step, char_id, send, ScriptError, items)
+        self.auctions = session.auctions = auction_server.AuctionServer(step, send, now, items, ScriptError, purse)
+        self.services = session.services = service_npcs.ServiceNpcs(step, char_id, send, ScriptError, items, purse)
         self.gms = session.gms = gm_server.GmServer(step, char_id, send, now, error=ScriptError)
         self.community = community_server.CommunityServer(step, char_id, send, now, ScriptError)
         self.community.own_name = str(step.get("community", {}).get("own_name", ""))
         self.community.start()
-        self.mail = mail_server.MailServer(step, send, now, items)
-        self.crafts = session.crafts = craft_server.CraftServer(step, send, ScriptError, items)
-        self.shops = session.shops = self_shop_server.SelfShopServer(step, char_id, send, items, ScriptError)
+        self.mail = mail_server.MailServer(step, send, now, items, purse=purse)
+        self.crafts = session.crafts = craft_server.CraftServer(step, send, ScriptError, items, purse)
+        self.shops = session.shops = self_shop_server.SelfShopServer(step, char_id, send, items, ScriptError, purse)
         self.shops.start()
         self.malls = session.malls = mall_server.MallServer(step, send, items, ScriptError)
         self.malls.start()
         self.remakes = session.remakes = remake_server.RemakeServer(step, send, ScriptError, items)
+        self.questions = question_turns.QuestionTurns(step, (self.duels, self.parties, self.trades, self.community))
         self.around = _WorldAround(session, char_id, actors, self.shops)
         self.house = session.house = guild_house_server.GuildHouseServer(step, char_id, send, ScriptError, items,
                                                                          self.around)
@@ -1057,14 +1068,8 @@ class _WorldServing:
             self.send("Char_Move", {"char_id": int(self.inspect["char_id"]), "flags": 0x81, "x": x, "y": y, "z": z})
             self.inspect_walk = None
         self.skills.tick(now)
-        # One question at a time: a challenge waits while the invitation is open, and the
-        # invitation while the challenge is (the client shows one request's box at a time).
-        duels, parties, trades, community = self.duels, self.parties, self.trades, self.community
-        duels.tick(now, hold=parties.asking() or trades.asking() or community.asking())
+        self.questions.tick(now)
         self.chats.tick(now)
-        parties.tick(now, hold=duels.asking() or trades.asking() or community.asking())
-        trades.tick(now, hold=duels.asking() or parties.asking() or community.asking())
-        community.tick(now, hold=duels.asking() or parties.asking() or trades.asking())
         self.gambles.tick(now)
         self.auctions.tick(now)
         self.gms.tick(now)
@@ -1191,7 +1196,9 @@ class _WorldServing:
             return False
         self.session._check_quest_npc(opcode, values, self.quests)
         self.counts["quests_finished"] += 1
-        self.session._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), self.quests)
+        paid = self.session._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), self.quests)
+        if paid["success"]:  # the client adds the reward to the money it shows
+            self.purse.amount += paid["money"]
         return True
 
     def _quest_reply(self, opcode, values, name, now):

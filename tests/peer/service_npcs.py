@@ -18,7 +18,8 @@ them first (a request that breaks a rule is a ScriptError).
   "war_manager": {"grades": [g1, g2], "stat_points", "money"}: 0x0218 is answered with Char_0218 (the two
     grades), 0x0219 with War_0219 result 1 and the stat points, 0x021A with War_021A result 1 and the
     money; each raises its grade.
-  "emblem_shop": {"money" (the own money at the start), "price" (default 450000)}: an order (0x0803, a
+  "emblem_shop": {"money" (the own money at the start; the gate keeper's when it names one: the two
+    share one purse, in a world step the account's, purse.py), "price" (default 450000)}: an order (0x0803, a
     bag and slot and six emblem bytes, layer numbers up to 255 and colours 0..35) the money covers is
     answered with Emblem_Make result 1, the place, the bytes and the money left, one it does not with
     result 0; a removal (0x0804) with Emblem_Remove naming the place. With the session's item server
@@ -29,23 +30,25 @@ them first (a request that breaks a rule is a ScriptError).
 
 import math
 
+from purse import PurseMoney, own_purse
 
-class ServiceNpcs:
+
+class ServiceNpcs(PurseMoney):
     """`send(name, fields)` sends one server message; `error` is the script's error class."""
 
-    def __init__(self, step, char_id, send, error, items=None):
+    def __init__(self, step, char_id, send, error, items=None, purse=None):
         cfg = step.get("services", {})
         self.keeper = cfg.get("gate_keeper")
         self.saves = cfg.get("save_points")
         self.priest = cfg.get("priest")
         self.war = cfg.get("war_manager")
         self.emblems = cfg.get("emblem_shop")
-        self.emblem_money = int((self.emblems or {}).get("money", 0))
         self.char_id = char_id
         self.items = items
         self.send = send
         self.error = error
-        self.money = int((self.keeper or {}).get("money", 0))
+        # The gate keeper and the emblem shop take the fare and the price from the one purse.
+        self.purse = own_purse(self.keeper if "money" in (self.keeper or {}) else self.emblems, purse)
         self.places = {int(k): v for k, v in (self.saves or {}).get("places", {}).items()}
         self.grades = list((self.war or {}).get("grades", [1, 1]))
         self.answered = {"moves": 0, "saves": 0, "travels": 0, "readings": 0, "grades": 0, "emblems": 0}
@@ -152,13 +155,13 @@ class ServiceNpcs:
         if any(c > 35 for c in emblem[3:]):
             raise self.error("emblem colours %r" % list(emblem[3:]))
         price = int(self.emblems.get("price", 450000))
-        if self.emblem_money < price:
+        if self.money < price:
             self.send("Emblem_Make", {"result": 0, "value1": bag, "value2": slot, "emblem": emblem.hex(),
-                                      "money": self.emblem_money})
+                                      "money": self.money})
             return
-        self.emblem_money -= price
+        self.money -= price
         self.answered["emblems"] += 1
         self.send("Emblem_Make", {"result": 1, "value1": bag, "value2": slot, "emblem": emblem.hex(),
-                                  "money": self.emblem_money})
+                                  "money": self.money})
         if self.items is not None and self.items.enabled:
             self.items.set_emblem(bag, slot, emblem)

@@ -766,7 +766,8 @@ class HandshakeTest(PeerTestCase):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},
             {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 77, "duel_request": {
-                "from": 2001, "at": [510.0, 515.0], "after": 0, "fight_after": 0.1, "end_after": 0.1, "again": 0}}]}]})
+                "from": 2001, "at": [510.0, 515.0], "after": 0, "fight_after": 0.1, "end_after": 0.1, "again": 0},
+                "question_pause": 0}]}]})
         c = self.client()
         c.game_login(peer.address, rekey=False)
         self.assertEqual(c.receive()[:2], (0x2401, {"requester": 2001, "requested": 77}))

@@ -23,7 +23,7 @@ class ServiceNpcsTest(unittest.TestCase):
             "save_points": {"bag": 1, "slot": 6, "places": {"1": [1, 500.0, 4.9, 500.0]}},
             "priest": {"values": [300, 200, 3, 2, 1]},
             "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100},
-            "emblem_shop": {"money": 500000}}}
+            "emblem_shop": {}}}
         self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused)
 
     def roundtrip(self):
@@ -81,6 +81,7 @@ class ServiceNpcsTest(unittest.TestCase):
     def test_the_emblem_shop(self):
         order = {"bag": 1, "slot": 4, "choice1": 2, "choice2": 0, "choice3": 5, "choice4": 7, "choice5": 35,
                  "choice6": 11}
+        self.server.money = 500000  # the one purse the gate keeper's fares draw on too
         self.assertTrue(self.server.on_frame(0x0803, order))
         self.server.on_frame(0x0803, order)
         self.server.on_frame(0x0804, {"bag": 1, "slot": 4})
@@ -98,6 +99,7 @@ class ServiceNpcsTest(unittest.TestCase):
                                {"bag": 1, "slot": 2, "type": 39, "type_id": 1, "count": 1}]}
         items = ItemServer({"items": capes}, 1001, send)
         server = ServiceNpcs(self.step, 1001, send, Refused, items)
+        server.money = 500000
         bytes_ = {"choice%d" % (i + 1): b for i, b in enumerate([1, 0, 3, 8, 35, 35])}
         server.on_frame(0x0803, dict(bytes_, bag=0, slot=7))
         got = self.roundtrip()
@@ -106,7 +108,7 @@ class ServiceNpcsTest(unittest.TestCase):
         self.assertEqual(got[1][1]["emblem"], "010003082323")
         self.assertEqual(items.item(0, 7)["gem4"], 8)
         # A cape in a bag keeps the emblem without a look to show.
-        server.emblem_money = 500000
+        server.money = 500000
         server.on_frame(0x0803, dict(bytes_, bag=1, slot=2))
         self.assertEqual([n for n, _ in self.roundtrip()], ["Emblem_Make"])
         self.assertEqual(items.item(1, 2)["gem1"], 1)

@@ -1,7 +1,7 @@
 """The shop keeper and the trading partner of a world session (`shop` and `trader` of `serve_world`).
 
 `shop`: {"npc_id" (the shop NPC's object id the purchases must name; any when absent), "goods": [{"type",
-"type_id", "price" (default 10)}, ...] (goods index = place in the list), "money" (the own money at the
+"type_id", "price" (default 10)}, ...] (goods index = place in the list), "money" (in a world step the account's one purse, purse.py; the own money at the
 start, default 0)}. A purchase (0x0702) of a listed good puts it into the first free bag place (bags 1 to
 5; the item server's bags when it keeps them) and is answered with Shop_Buy result 0, the place, the item
 and the money left; result 1 when the money does not reach, 2 when no place is free; an unlisted index or
@@ -22,22 +22,24 @@ state and followed by its own, and when both stand the trade completes: the offe
 the partner's item comes into the first free place (Item_SlotChange each) and Trade_0A04 result 0 ends it.
 A cancel (0x0A05 with 2) ends it with result 1. `answered` counts "trades" (completed) and "cancels"."""
 
+from purse import PurseMoney, own_purse
+
 FREE_BAGS = range(1, 6)
 BAG_SLOTS = 24
 OFFER_SLOTS = 8
 _NO_ITEM_FIELDS = {"type": 0, "type_id": 0, "count": 0}
 
 
-class TradeServer:
+class TradeServer(PurseMoney):
     """`send(name, fields)` sends one server message; `items` is the step's item server."""
 
-    def __init__(self, step, char_id, send, now, items):
+    def __init__(self, step, char_id, send, now, items, purse=None):
         self.shop = step.get("shop")
         self.cfg = step.get("trader")
         self.char_id = char_id
         self.send = send
         self.items = items
-        self.money = int((self.shop or {}).get("money", 0))
+        self.purse = own_purse(self.shop, purse)
         self.own_bags = {}  # the bags when the item server does not keep them
         self.answered = {"buys": 0, "sells": 0, "trades": 0, "cancels": 0}
         self.state = "waiting"

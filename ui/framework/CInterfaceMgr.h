@@ -248,6 +248,11 @@ public:
         popup22, popup23;
     // The request code the switch served last; a code that replaces it closes the popups first.
     UiRequest servedRequest = UiRequest::None;
+    // Seconds since a request popup was last on screen, counted by the request switch. A popup
+    // that comes within kPopupHold of another holds its buttons for that long: a press the player
+    // aimed at the box before (an OK under the same pointer) must not answer the newcomer.
+    static constexpr float kPopupHold = 0.5f;
+    float popupGoneFor = kPopupHold;
 
     std::unique_ptr<CWindow> partyMiniBar;
     std::unique_ptr<CWindow> unionPartySet;
@@ -279,6 +284,8 @@ private:
     int32_t ProcessPendingRequest();
     // True while one of the request popups is open (drawn above every window).
     bool PopupShown() const;
+    // One frame of the request switch: the time since a popup was last on screen goes on.
+    void CountPopupGone();
     void DefaultRequest();
     // The reset confirmation answered with OK: the second question, or the reset itself.
     void ConfirmReset();

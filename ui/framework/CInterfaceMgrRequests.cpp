@@ -121,6 +121,8 @@ int32_t CInterfaceMgr::RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
         slot = Make<CMessage>();
         if (!slot)
             return GoOn;
+        if (popupGoneFor < kPopupHold)
+            slot->HoldButtons(kPopupHold);
         slot->Create(kind);
         if (fill)
             fill(*slot);
@@ -138,6 +140,11 @@ int32_t CInterfaceMgr::RunPopup(std::unique_ptr<CMessage>& slot, int32_t kind,
         return EndConsumed;
     }
     return slot->IsMouseOverPressed() ? EndConsumed : GoOn;
+}
+
+void CInterfaceMgr::CountPopupGone()
+{
+    popupGoneFor = PopupShown() ? 0.0f : std::min(popupGoneFor + FrameElapsed, kPopupHold);
 }
 
 bool CInterfaceMgr::PopupShown() const
@@ -185,7 +192,12 @@ int32_t CInterfaceMgr::ProcessPendingRequest()
             CloseBox(*popup);
     }
     if (const RequestRow row = WindowMakers.Request(code); row.step)
-        return row.step(*this, code);
+    {
+        const int32_t result = row.step(*this, code);
+        CountPopupGone();
+        return result;
+    }
+    CountPopupGone();
     DefaultRequest();
     // A question that came while another was asked gets its box in the next frame.
     ThePlayerData->AskWaitingRequest();

@@ -206,6 +206,10 @@ int32_t CMessage::Update()
     }
     for (auto& l : lines)
         l->UpdateAtStoredPos();
+    // Held buttons are not updated at all: a press they never saw cannot fire them on its
+    // release once the hold is over.
+    if (ButtonsHeld())
+        return 0;
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         if (!buttons[i]->UpdateAtStoredPos())
@@ -218,6 +222,22 @@ int32_t CMessage::Update()
         return int32_t(i) + 1;
     }
     return 0;
+}
+
+void CMessage::HoldButtons(float seconds)
+{
+    buttonHold = std::max(seconds, 0.0f);
+    holdCounting = false;
+}
+
+bool CMessage::ButtonsHeld()
+{
+    if (buttonHold <= 0.0f)
+        return false;
+    if (holdCounting)
+        buttonHold = std::max(buttonHold - FrameElapsed, 0.0f);
+    holdCounting = true;
+    return buttonHold > 0.0f;
 }
 
 const char* CMessage::CheckKey() const

@@ -39,6 +39,11 @@ public:
     // inside a double-byte character.
     void SetName(const char* text);
     void SetCustomText(const char* text);
+    // For `seconds` after it is first shown the box's buttons take no press (called before
+    // Create): a box that takes the place of another under the pointer must not be answered by a
+    // press aimed at the one before. The frame that creates the box does not count, so at a few
+    // frames a second the player has seen it drawn at least once.
+    void HoldButtons(float seconds);
     // A mouse button is down (or going up) over the box.
     bool IsMouseOverPressed() const;
 
@@ -58,6 +63,10 @@ public:
     float countdown = 0.0f;
     char customText[kTextSize] = {};
     int32_t kind = 0;
+    // What is left of the hold of HoldButtons, and whether a frame after the creation has begun
+    // counting it down.
+    float buttonHold = 0.0f;
+    bool holdCounting = false;
     ResSpriteHandle boxImage, checkImage;
     std::vector<std::unique_ptr<CStaticText>> lines;
     std::vector<std::unique_ptr<CButton>> buttons;
@@ -67,6 +76,8 @@ private:
     void AddCheckButton();
     void AddKind();
     void RewriteCountdownLine();
+    // True while the hold keeps the buttons from taking a press; counts it down.
+    bool ButtonsHeld();
     // The CONFIG.INI key the kind's check box writes, or null.
     const char* CheckKey() const;
 };

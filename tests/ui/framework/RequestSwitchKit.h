@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
+#include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/CapturingSender.h"
 #include "tests/kit/MessageLogHook.h"
@@ -51,6 +52,12 @@ protected:
         UiFixture::TearDown();
     }
     int32_t Frame() { return mgr->Process(); }
+    // Frames until a popup that comes right after another (closed a moment ago) takes clicks.
+    void WaitOutHold()
+    {
+        for (float waited = 0.0f; waited <= CInterfaceMgr::kPopupHold; waited += FrameElapsed)
+            Frame();
+    }
     // A click at (x, y): press, release and an idle frame.
     void Click(int32_t x, int32_t y)
     {

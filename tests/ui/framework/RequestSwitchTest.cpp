@@ -100,6 +100,7 @@ TEST_F(RequestSwitchTest, PopupAnswersReachThePeer)
     {
         SCOPED_TRACE(CodeOf(c.code));
         sent.Clear();
+        WaitOutHold(); // the case before answered its box a moment ago
         TheWorldMgr->ClearWorld(true);
         if (c.before)
             c.before();
@@ -169,6 +170,7 @@ TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(CodeOf(c.second));
+        WaitOutHold();
         std::snprintf(ThePlayerData->RequesterName, sizeof ThePlayerData->RequesterName, "Friend");
         PendingUiRequest = c.first;
         Frame();
@@ -189,6 +191,7 @@ TEST_F(RequestSwitchTest, ARequestReplacingAnotherShowsItsOwnBox)
             ASSERT_TRUE(line && !line->runs.empty());
             EXPECT_EQ(line->runs[0].text, invitation);
         }
+        WaitOutHold(); // the box took another's place
         Click(kPopupOkX, kPopupY);
         EXPECT_EQ(PendingUiRequest, UiRequest::None);
         Frame();

@@ -202,6 +202,7 @@ TEST_F(RequestTurnsTest, ASecondRequestWaitsForTheBoxOnScreen)
     {
         SCOPED_TRACE(c.name);
         sent.Clear();
+        WaitOutHold(); // the case before answered its box a moment ago
         c.first(net);
         Frame();
         ASSERT_NE(Shown(c.firstBox).find(c.firstAsker), std::string::npos) << Shown(c.firstBox);
@@ -218,6 +219,7 @@ TEST_F(RequestTurnsTest, ASecondRequestWaitsForTheBoxOnScreen)
         {
             EXPECT_NE(Shown(c.secondBox).find(c.secondAsker), std::string::npos)
                 << "then the second asks: " << Shown(c.secondBox);
+            WaitOutHold(); // it came right after the first, under the same pointer
             Click(kOkX, kOkY);
             Frame();
         }
@@ -226,6 +228,92 @@ TEST_F(RequestTurnsTest, ASecondRequestWaitsForTheBoxOnScreen)
         EXPECT_TRUE(ThePlayerData->WaitingRequests.empty());
         EXPECT_EQ(Sent(), c.sent);
     }
+}
+
+// A box that takes the place of another under the pointer holds its buttons for a moment, and a
+// press answers only the box it was made on: the server withdrawing a challenge and inviting in the
+// same breath, or the next question of the queue coming right after an OK, is not answered by a
+// press the player aimed at the box before. Once the hold is over the box takes a click.
+TEST_F(RequestTurnsTest, ABoxThatReplacesAnotherTakesNoPressAimedAtTheOneBefore)
+{
+    const auto withdrawAndInvite = [this]
+    {
+        net.OnDuel_Answer(3, kRival);
+        net.OnParty_Request(kFriend);
+    };
+    struct Case
+    {
+        const char* name;
+        // From the challenge on screen to the invitation's box, with the button down or not.
+        std::function<void()> replace;
+        std::vector<std::string> sentBefore; // the challenge's own answer, if it had one
+    };
+    const Case cases[] = {
+        {"pressed in the frame the invitation takes the challenge's place",
+         [&]
+         {
+             withdrawAndInvite();
+             Mouse(kOkX, kOkY, true);
+             Frame();
+         },
+         {}},
+        {"pressed on the challenge, released over the invitation",
+         [&]
+         {
+             Mouse(kOkX, kOkY, true);
+             Frame();
+             withdrawAndInvite();
+             Frame();
+         },
+         {}},
+        {"a double click: the second press on the question waiting behind",
+         [&]
+         {
+             net.OnParty_Request(kFriend);
+             Frame();
+             Click(kOkX, kOkY);
+             Frame();
+             Frame();
+             ASSERT_NE(Shown(&CInterfaceMgr::popup4).find("Friend"), std::string::npos);
+             Mouse(kOkX, kOkY, true);
+             Frame();
+         },
+         {"Duel_Answer answer=1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sent.Clear();
+        WaitOutHold();
+        MoveMouse(kOkX, kOkY);
+        net.OnDuel_Request(kRival, ThePlayerData->OwnId);
+        Frame();
+        ASSERT_NE(Shown(&CInterfaceMgr::popupDuel).find("Rival"), std::string::npos);
+        c.replace();
+        ASSERT_NE(Shown(&CInterfaceMgr::popup4).find("Friend"), std::string::npos);
+        Mouse(kOkX, kOkY, false);
+        Frame();
+        Frame();
+        EXPECT_EQ(Sent(), c.sentBefore) << "the invitation is not answered";
+        EXPECT_EQ(PendingUiRequest, UiRequest::PartyInvitation);
+        Click(kOkX, kOkY);
+        EXPECT_EQ(Sent(), c.sentBefore) << "nor by a click in its first moment";
+
+        WaitOutHold();
+        Click(kOkX, kOkY);
+        std::vector<std::string> all = c.sentBefore;
+        all.push_back("Party_Answer answer=0 char_id=4242");
+        EXPECT_EQ(Sent(), all) << "then a click answers it";
+        EXPECT_EQ(OpenPopups(), 0);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
+    }
+    // A box with none before it takes a click at once.
+    sent.Clear();
+    WaitOutHold();
+    net.OnParty_Request(kFriend);
+    Frame();
+    Click(kOkX, kOkY);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"Party_Answer answer=0 char_id=4242"});
 }
 
 // The same request twice (the server repeats itself) asks once; a flood of requests keeps only the

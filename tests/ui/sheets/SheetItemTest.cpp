@@ -584,6 +584,7 @@ TEST_F(SheetItemTest, ARequestPopupOverTheThrowAwayQuestionKeepsItFromTheInput)
     ASSERT_TRUE(mgr->popup5);
     enter();
     EXPECT_TRUE(inventory->ConfirmBox);
+    WaitOutHold(); // the popup came a moment after the one before was answered
     click(kPopupOkX, kPopupY);
     EXPECT_EQ(Sent(), Lines({"Trade_Answer answer=0"}));
     click(CMessageBox::CornerX() + 143 + 30, CMessageBox::CornerY() + 114 + 12);
