@@ -311,8 +311,8 @@ TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
     }
     const auto ms = [](auto d)
     { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
-    std::printf("page ended after %ld ms, peak %ld MB, %d passes drawn, longest pass %ld ms\n",
-                ms(last - start), peakMb, passes, ms(longestPass));
+    std::printf("page ran %ld ms, peak %ld MB, %d passes drawn, longest pass %ld ms\n", ms(last - start),
+                peakMb, passes, ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running with " << peakMb << " MB";
     EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
     EXPECT_LT(peakMb, kPeakBoundMb);
