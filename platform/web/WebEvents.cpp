@@ -170,7 +170,7 @@ void WebPumpEngine()
     // A copy: a check may start a navigation, whose callbacks may change the list.
     const std::vector<WebView*> views = LiveWebViews();
     for (WebView* view : views)
-        view->CheckPostTimeout();
+        view->CheckTimeouts();
 }
 
 bool WebClaimsEvent(const SDL_Event& event)

@@ -21,6 +21,9 @@ constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 // requests behind it after this long: real time, as the engine's processes keep it, not the game's
 // clock (which tests run on frames).
 constexpr std::chrono::seconds kPostStartLimit{10};
+// An answer that has not finished loading after this long (a server that streams it a byte at a
+// time, or never ends it) stops holding the requests behind it; the next one replaces it.
+constexpr std::chrono::seconds kAnswerLimit{10};
 
 std::string Trimmed(const std::string& text)
 {
@@ -134,6 +137,8 @@ void WebView::StartNext()
         return;
     const WebRequest request = std::move(m_waiting.front());
     m_waiting.pop_front();
+    m_loadStarted = false;
+    m_since = std::chrono::steady_clock::now();
     if (request.method == "POST")
     {
         // The engine has no call that posts a body; a form page of our own that submits itself
@@ -150,18 +155,27 @@ void WebView::StartNext()
 
 void WebView::OnLoad(LoadStage stage)
 {
+    // A load the engine drops for a newer one (an answer cut off by its time limit) reports its end
+    // after the newer one was asked for and before that one starts: it is not the newer one's end.
+    if (stage == LoadStage::Started)
+        m_loadStarted = true;
+    else if (!m_loadStarted)
+        return;
     switch (m_navigation)
     {
     case Navigation::FormPage:
         if (stage == LoadStage::Finished)
         {
             m_navigation = Navigation::AwaitingPost;
-            m_awaitingSince = std::chrono::steady_clock::now();
+            m_since = std::chrono::steady_clock::now();
         }
         break;
     case Navigation::AwaitingPost:
         if (stage == LoadStage::Started)
+        {
             m_navigation = Navigation::Answer;
+            m_since = std::chrono::steady_clock::now();
+        }
         else
             StartNext();
         break;
@@ -174,10 +188,11 @@ void WebView::OnLoad(LoadStage stage)
     }
 }
 
-void WebView::CheckPostTimeout()
+void WebView::CheckTimeouts()
 {
-    if (m_navigation == Navigation::AwaitingPost &&
-        std::chrono::steady_clock::now() - m_awaitingSince > kPostStartLimit)
+    const auto waited = std::chrono::steady_clock::now() - m_since;
+    if ((m_navigation == Navigation::AwaitingPost && waited > kPostStartLimit) ||
+        (m_navigation == Navigation::Answer && waited > kAnswerLimit))
         StartNext();
 }
 

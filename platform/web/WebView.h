@@ -45,7 +45,8 @@ public:
     WebView& operator=(const WebView&) = delete;
 
     // Navigates to the request once the navigation before it is done (a form post is done when its
-    // answer has loaded), so that every request reaches the server. False (nothing queued) for an
+    // answer has loaded, or has loaded for some seconds without finishing), so that every request
+    // reaches the server. False (nothing queued) for an
     // address IsOpenableUrl refuses, a method other than GET and POST, headers a POST cannot
     // carry, or a page that has stopped.
     bool Load(const WebRequest& request);
@@ -91,7 +92,8 @@ public:
     // The window pump's side (platform/web/WebEvents.cpp): the engine page that takes the input,
     // what was routed to the page and must go there again (the buttons pressed on it and the keys,
     // by SDL scancode, pressed while it had the focus: their releases are the page's too), and the
-    // check, once a pass, of a form page that never submitted itself.
+    // check, once a pass, of a form page that never submitted itself and of an answer that never
+    // finished loading.
     WebEnginePage& Engine() { return *m_page; }
     struct HeldInput
     {
@@ -99,7 +101,7 @@ public:
         std::bitset<512> keys;
     };
     HeldInput& Held() { return m_held; }
-    void CheckPostTimeout();
+    void CheckTimeouts();
 
 private:
     WebView(int32_t width, int32_t height);
@@ -121,7 +123,9 @@ private:
     std::string m_stopReason;
     std::deque<WebRequest> m_waiting;
     Navigation m_navigation = Navigation::Idle;
-    std::chrono::steady_clock::time_point m_awaitingSince{};
+    // Whether the navigation in flight has started loading, and since when it stands where it does.
+    bool m_loadStarted = false;
+    std::chrono::steady_clock::time_point m_since{};
     std::vector<uint32_t> m_frame;
     uint64_t m_frameSerial = 0;
     HeldInput m_held;

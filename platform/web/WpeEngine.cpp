@@ -34,6 +34,13 @@ constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
 // The engine's helper programs, beside the library unless WEBKIT_EXEC_PATH names their folder.
 constexpr const char* kHelperFolder = "wpe-webkit-1.1";
 constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
+// The memory a page's process may take (MB), and how often the engine measures it (seconds): a
+// process that cannot shrink below the limit is ended, and the page reports it ran out of memory.
+// The shop's pages need a small part of it; a page that keeps allocating (its own script, a
+// third-party one, an advert) reaches it within seconds instead of taking the machine. The engine
+// measures on the page's own thread, between its tasks.
+constexpr unsigned kPageMemoryLimitMb = 512;
+constexpr double kPageMemoryPollSeconds = 1.0;
 
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
@@ -58,7 +65,16 @@ constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
     X(wl_shm_buffer_get_width)                                                                               \
     X(wl_shm_buffer_get_height)                                                                              \
     X(wl_shm_buffer_get_format)                                                                              \
-    X(webkit_web_context_new_ephemeral)                                                                      \
+    X(webkit_web_context_get_type)                                                                           \
+    X(webkit_website_data_manager_new_ephemeral)                                                             \
+    X(webkit_memory_pressure_settings_new)                                                                   \
+    X(webkit_memory_pressure_settings_set_memory_limit)                                                      \
+    X(webkit_memory_pressure_settings_set_conservative_threshold)                                            \
+    X(webkit_memory_pressure_settings_set_strict_threshold)                                                  \
+    X(webkit_memory_pressure_settings_set_kill_threshold)                                                    \
+    X(webkit_memory_pressure_settings_set_poll_interval)                                                     \
+    X(webkit_memory_pressure_settings_free)                                                                  \
+    X(webkit_web_view_terminate_web_process)                                                                 \
     X(webkit_web_view_backend_new)                                                                           \
     X(webkit_web_view_new_with_context)                                                                      \
     X(webkit_web_view_load_html)                                                                             \
@@ -68,6 +84,7 @@ constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
     X(soup_message_headers_append)                                                                           \
     X(g_signal_connect_data)                                                                                 \
     X(g_signal_handlers_disconnect_matched)                                                                  \
+    X(g_object_new)                                                                                          \
     X(g_object_unref)                                                                                        \
     X(g_main_context_pending)                                                                                \
     X(g_main_context_iteration)
@@ -154,6 +171,28 @@ bool Load(WpeEngine& e)
     return true;
 }
 
+// Ephemeral (cookies, cache and storage stay in memory and go with the process), with the memory
+// limit of the pages' processes.
+WebKitWebContext* MakeContext(const WpeCalls& c)
+{
+    WebKitMemoryPressureSettings* memory = c.webkit_memory_pressure_settings_new();
+    c.webkit_memory_pressure_settings_set_memory_limit(memory, kPageMemoryLimitMb);
+    // Fractions of the limit: the engine frees its caches from the first two on, and ends the
+    // process at the limit itself.
+    c.webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
+    c.webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+    c.webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+    c.webkit_memory_pressure_settings_set_poll_interval(memory, kPageMemoryPollSeconds);
+    WebKitWebsiteDataManager* data = c.webkit_website_data_manager_new_ephemeral();
+    // The context copies the settings and holds the data manager.
+    auto* context =
+        static_cast<WebKitWebContext*>(c.g_object_new(c.webkit_web_context_get_type(), "website-data-manager",
+                                                      data, "memory-pressure-settings", memory, nullptr));
+    c.g_object_unref(data);
+    c.webkit_memory_pressure_settings_free(memory);
+    return context;
+}
+
 bool Start(std::string& why)
 {
     WpeEngine& e = Engine();
@@ -168,8 +207,7 @@ bool Start(std::string& why)
                 e.failure = "the web engine's view backend cannot start";
             else
             {
-                // Ephemeral: cookies, cache and storage stay in memory and go with the process.
-                e.context = e.call.webkit_web_context_new_ephemeral();
+                e.context = MakeContext(e.call);
                 e.started = e.context != nullptr;
                 if (!e.started)
                     e.failure = "the web engine cannot make its context";
@@ -285,6 +323,10 @@ public:
         const WpeCalls& c = Engine().call;
         m_link->view = nullptr;
         c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_view);
+        // Ended here, not asked to close: a page whose script keeps its thread busy never reads
+        // the request, and its process would live on (and keep allocating) for a while after the
+        // viewer, or the whole program, is gone.
+        c.webkit_web_view_terminate_web_process(m_page);
         c.g_object_unref(m_page);
     }
     WpePage(const WpePage&) = delete;

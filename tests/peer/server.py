@@ -110,6 +110,8 @@ def load_script(text):
     if web_shop is not None and (not isinstance(web_shop, dict) or not isinstance(web_shop.get("port"), int) or
                                  not isinstance(web_shop.get("salt"), str)):
         raise ScriptError("\"web_shop\" needs a number \"port\" and a text \"salt\"")
+    if web_shop is not None and web_shop.get("answer", "shop") not in web_endpoint.ANSWERS:
+        raise ScriptError("\"web_shop\" \"answer\" must be one of " + ", ".join(web_endpoint.ANSWERS))
     for s in sessions:
         s["port"] = _port_of(s.get("port", "login"))
         if not isinstance(s.get("steps", []), list):
@@ -196,7 +198,8 @@ class Peer:
             return
         try:
             self.web_shop = web_endpoint.WebShop(self.address, int(cfg["port"]), str(cfg.get("password", "")),
-                                                 str(cfg["salt"]), self._web_post)
+                                                 str(cfg["salt"]), self._web_post,
+                                                 cfg.get("answer", "shop"))
         except OSError:
             for other, _ in self.listeners:
                 other.close()

@@ -109,6 +109,44 @@ class WebShopScriptTest(unittest.TestCase):
             with self.subTest(cfg=cfg), self.assertRaises(server.ScriptError):
                 server.load_script(json.dumps({"web_shop": cfg, "sessions": []}))
 
+    def test_an_answer_is_one_the_page_knows(self):
+        with self.assertRaises(server.ScriptError):
+            server.load_script(json.dumps({"web_shop": {"port": PORT, "salt": SALT, "answer": "other"},
+                                           "sessions": []}))
+
+
+class FaultyAnswerTest(PeerTestCase):
+    """The faulty answers of an accepted post; a refused post is still refused plainly."""
+
+    def answer(self, kind, account, read, password=""):
+        peer = self.run_peer({"web_shop": {"port": PORT, "password": "", "salt": SALT, "answer": kind},
+                              "sessions": [{"port": "login", "steps": []}]})
+        body = urllib.parse.urlencode([("id", account), ("chk", chk(account, password))]).encode("latin-1")
+        request = urllib.request.Request("http://%s:%d/cb_auth.action" % (peer.address, PORT), data=body,
+                                         method="POST",
+                                         headers={"Content-Type": "application/x-www-form-urlencoded"})
+        try:
+            with urllib.request.urlopen(request, timeout=5) as answer:
+                return answer.status, read(answer)
+        except urllib.error.HTTPError as e:
+            return e.code, b""
+
+    def test_faulty_answers(self):
+        cases = [
+            ("memory", "tester", lambda a: a.read(), b"new Array(1 << 20)"),
+            ("spin", "tester", lambda a: a.read(), b"for (;;) {}"),
+            ("endless", "tester", lambda a: a.read(2), b"  "),
+        ]
+        for kind, account, read, part in cases:
+            with self.subTest(kind):
+                status, text = self.answer(kind, account, read)
+                self.assertEqual(status, 200)
+                self.assertIn(part, text)
+                self.assertIn("web\t/cb_auth.action\t%s\t1" % account, self.log_lines())
+
+    def test_a_refused_post_is_not_answered_faultily(self):
+        self.assertEqual(self.answer("endless", "tester", lambda a: a.read(), "wrong")[0], 403)
+
 
 class FakeBrowserTest(PeerTestCase):
     """The fake browser against the peer's page: a form page as the client writes it is posted."""

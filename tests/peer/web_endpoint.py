@@ -12,7 +12,13 @@ Every post appends one JSON line to the record: {"path", "content_type", "fields
 "ok"}. The port is written into the port file once the server listens; it serves until killed.
 
 The peer runs the same page beside its game ports when its script has `web_shop` ({"port",
-"password", "salt"}): each post is a `web` line of its log, and a refused one an `error` line."""
+"password", "salt", "answer"}): each post is a `web` line of its log, and a refused one an `error` line.
+
+`answer` names what an accepted post is answered with, to try the client against a faulty or hostile
+shop: "shop" (the default) the shop page; "memory" a page whose script keeps allocating memory (8 MB
+every 20 ms, up to MEMORY_PAGE_CAP_MB, so that a client without a limit cannot take the machine);
+"spin" a page whose script never returns; "endless" an HTML answer that never finishes (one byte a
+second, for ENDLESS_SECONDS at most)."""
 
 import argparse
 import hashlib
@@ -21,11 +27,22 @@ import http.server
 import json
 import os
 import threading
+import time
 import urllib.parse
 
 LOG_IN_PATH = "/cb_auth.action"
 BILLING_PATH = "/billing"
 SHOP_COLOUR = "#1f5f8b"
+ANSWERS = ("shop", "memory", "spin", "endless")
+MEMORY_PAGE_CAP_MB = 2048
+ENDLESS_SECONDS = 120
+
+MEMORY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
+               "function eat() {\n  if (kept.length * 8 < %d)\n    kept.push(new Array(1 << 20).fill(kept.length));\n"
+               "  setTimeout(eat, 20);\n}\neat();\n</script></body></html>\n"
+               % (SHOP_COLOUR, MEMORY_PAGE_CAP_MB)).encode("utf-8")
+SPIN_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>for (;;) {}</script>"
+             "</body></html>\n" % SHOP_COLOUR).encode("utf-8")
 
 
 def shop_page(account):
@@ -52,8 +69,9 @@ def check_post(path, content_type, body, password, salt):
     return {"path": path, "content_type": content_type, "fields": fields, "ok": ok}
 
 
-def make_handler(password, salt, on_post):
-    """A request handler class; on_post(record) is called with every post's record."""
+def make_handler(password, salt, on_post, answer="shop"):
+    """A request handler class; on_post(record) is called with every post's record, and an accepted
+    post is answered as `answer` (one of ANSWERS) says."""
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_POST(self):
@@ -61,10 +79,27 @@ def make_handler(password, salt, on_post):
             body = self.rfile.read(length).decode("latin-1")
             record = check_post(self.path, self.headers.get("Content-Type", ""), body, password, salt)
             on_post(record)
-            if record["ok"]:
-                self._answer(200, shop_page(record["fields"]["id"][0]), "text/html; charset=utf-8")
-            else:
+            if not record["ok"]:
                 self._answer(403, b"refused")
+            elif answer == "endless":
+                self._answer_endlessly()
+            else:
+                pages = {"memory": MEMORY_PAGE, "spin": SPIN_PAGE}
+                page = pages.get(answer) or shop_page(record["fields"]["id"][0])
+                self._answer(200, page, "text/html; charset=utf-8")
+
+        def _answer_endlessly(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.end_headers()
+            try:
+                for _ in range(ENDLESS_SECONDS):
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass  # the client went away
+            self.close_connection = True
 
         def do_GET(self):
             if self.path == BILLING_PATH:
@@ -88,8 +123,9 @@ def make_handler(password, salt, on_post):
 class WebShop:
     """The log-in page served on a thread of its own, for the peer."""
 
-    def __init__(self, address, port, password, salt, on_post):
-        self.server = http.server.ThreadingHTTPServer((address, port), make_handler(password, salt, on_post))
+    def __init__(self, address, port, password, salt, on_post, answer="shop"):
+        self.server = http.server.ThreadingHTTPServer((address, port),
+                                                      make_handler(password, salt, on_post, answer))
         self.server.daemon_threads = True
         self.thread = None
 

@@ -15,8 +15,15 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +53,7 @@ protected:
         SetScreen(1024, 768, 1);
         ASSERT_TRUE(peer.Start(R"({"web_shop": {"port": )" + std::to_string(mkdata::kSampleWebShopPort) +
                                R"(, "password": "tester", "salt": ")" + mkdata::kSampleCashShopSalt +
+                               R"(", "answer": ")" + answer +
                                R"("}, "sessions": [{"port": "login", "steps": []}]})"))
             << peer.LastError();
         // The sample installation's deployment file, aimed at this server's log-in page.
@@ -105,7 +113,8 @@ protected:
         return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
     }
 
-    bool recording = false; // the posts need no pixels
+    bool recording = false;      // the posts need no pixels
+    std::string answer = "shop"; // how the server answers an accepted log-in (tests/peer/web_endpoint.py)
     testkit::PeerLauncher peer;
     CNetWork net;
     std::unique_ptr<CWebPageViewer> viewer;
@@ -204,6 +213,180 @@ TEST_F(WebShopPostsTest, TheLogInFormIsPostedWhenMadeShownAndHidden)
     EXPECT_FALSE(platform::WebClaimsEvent(release));
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
     EXPECT_EQ(Posts(), (std::vector<std::string>{accepted, accepted, accepted}));
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// The engine's page processes (WPEWebProcess) this process started that still run (a process
+// that ended and was not reaped yet holds no memory), each with its resident memory in MB.
+std::vector<std::pair<int, long>> PageProcesses()
+{
+    std::vector<std::pair<int, long>> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* entry = ::readdir(proc))
+    {
+        const int pid = std::atoi(entry->d_name);
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line, name, state;
+        int parent = 0;
+        long rssKb = 0;
+        for (int lines = 0; pid > 0 && lines < 64 && std::getline(status, line); ++lines)
+        {
+            if (line.rfind("Name:", 0) == 0)
+                name = line.substr(line.find_first_not_of(" \t", 5));
+            else if (line.rfind("State:", 0) == 0)
+                state = line.substr(line.find_first_not_of(" \t", 6), 1);
+            else if (line.rfind("PPid:", 0) == 0)
+                parent = std::atoi(line.c_str() + 5);
+            else if (line.rfind("VmRSS:", 0) == 0)
+                rssKb = std::atol(line.c_str() + 6);
+        }
+        if (parent == ::getpid() && name == "WPEWebProcess" && state != "Z" && state != "X")
+            found.emplace_back(pid, rssKb / 1024);
+    }
+    ::closedir(proc);
+    return found;
+}
+
+// The shop's page faulty or hostile: the server answers the log-in with the page `answer` names.
+class WebShopFaultyPageTest : public WebShopPageTest
+{
+protected:
+    explicit WebShopFaultyPageTest(const char* kind)
+    {
+        recording = true;
+        answer = kind;
+    }
+    // Runs the engine until no page process of ours runs; false when one still does after `ms`.
+    static bool PageProcessesEndWithin(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!PageProcesses().empty())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            platform::WebPumpEngine();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+};
+
+class WebShopMemoryTest : public WebShopFaultyPageTest
+{
+protected:
+    WebShopMemoryTest() : WebShopFaultyPageTest("memory") {}
+};
+
+// The page's script allocates without end: the engine ends its process at the memory limit within
+// seconds, while the game draws on; the next showing says why in the log and goes to the desktop's
+// browser; no page process is left.
+TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
+{
+    // Far above the limit the engine is given, far below what the page would take without one
+    // (the server's page stops at 2 GB, so a failing run stays bounded too).
+    constexpr long kPeakBoundMb = 1400;
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    std::chrono::steady_clock::duration longestPass{};
+    long peakMb = 0;
+    int passes = 0;
+    while (viewer->browser->IsAlive() && peakMb < kPeakBoundMb &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kEngineWaitMs))
+    {
+        Draw();
+        platform::WebPumpEngine();
+        for (const auto& [pid, mb] : PageProcesses())
+            peakMb = std::max(peakMb, mb);
+        const auto now = std::chrono::steady_clock::now();
+        longestPass = std::max(longestPass, now - last);
+        last = now;
+        ++passes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto ms = [](auto d)
+    { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    std::printf("page ran %ld ms, peak %ld MB, %d passes drawn, longest pass %ld ms\n", ms(last - start),
+                peakMb, passes, ms(longestPass));
+    ASSERT_FALSE(viewer->browser->IsAlive()) << "still running with " << peakMb << " MB";
+    EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
+    EXPECT_LT(peakMb, kPeakBoundMb);
+    EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
+    EXPECT_FALSE(Posts().empty()) << peer.LogText();
+
+    const char* saved = std::getenv("CLIENT_URL_OPENER");
+    const std::string savedOpener = saved ? saved : "";
+    ::setenv("CLIENT_URL_OPENER", "/bin/true", 1);
+    viewer->Hide();
+    {
+        testkit::LogCapture log;
+        EXPECT_TRUE(viewer->Show()) << "opened in the desktop's browser";
+        std::string text;
+        for (const auto& report : log.Reports())
+            text += report.text;
+        EXPECT_NE(text.find("ran out of memory"), std::string::npos) << text;
+    }
+    EXPECT_EQ(viewer->browser, nullptr);
+    saved ? ::setenv("CLIENT_URL_OPENER", savedOpener.c_str(), 1) : ::unsetenv("CLIENT_URL_OPENER");
+    viewer.reset();
+    EXPECT_TRUE(PageProcessesEndWithin(3000));
+}
+
+class WebShopSpinTest : public WebShopFaultyPageTest
+{
+protected:
+    WebShopSpinTest() : WebShopFaultyPageTest("spin") {}
+};
+
+// A page whose script never returns takes no request from the engine: its process ends with the
+// viewer (as the client ends), not some seconds after.
+TEST_F(WebShopSpinTest, APageProcessEndsWithTheViewer)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    // Time for the answer to arrive and its script to start.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        Draw();
+        platform::WebPumpEngine();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(PageProcesses().empty());
+    viewer.reset();
+    EXPECT_TRUE(PageProcessesEndWithin(3000)) << "a page process outlived the viewer";
+}
+
+class WebShopEndlessTest : public WebShopFaultyPageTest
+{
+protected:
+    WebShopEndlessTest() : WebShopFaultyPageTest("endless") {}
+};
+
+// Every answer streams a byte a second and never finishes: the showing's and the hiding's log-ins
+// still reach the server, each once the answer before it had its time.
+TEST_F(WebShopEndlessTest, LaterPostsReachTheServerBehindAnAnswerThatNeverFinishes)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 2; })) << peer.LogText();
+    viewer->Hide();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+    const std::string accepted = "/cb_auth.action\ttester\t1";
+    EXPECT_EQ(Posts(), (std::vector<std::string>(4, accepted)));
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
