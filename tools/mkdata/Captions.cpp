@@ -75,6 +75,15 @@ Caption StretchedWords(const char* image, int texH, int drawnH, int x, int y, in
             0,     int16_t(w), int16_t(h),  0,          0,           1,          L::Label,   text};
 }
 
+// A tab standing on its side in a `w` x `h` part of an image from (x, y), drawn at its texture size:
+// a face over its top-left `roomW` x `roomH` (the rest of the part clear), the words reading
+// downwards.
+Caption StandingTab(const char* image, int x, int y, int w, int h, int roomW, int roomH, const char* text)
+{
+    return {image, int16_t(x),     int16_t(y),     int16_t(w), int16_t(h), int16_t(w), int16_t(h), 0,
+            0,     int16_t(roomW), int16_t(roomH), 0,          0,          1,          L::SideTab, text};
+}
+
 void AddAuction(std::vector<Caption>& t)
 {
     const char* tabs[4] = {"Search", "My auctions", "Claims", "Interest"};
@@ -186,11 +195,11 @@ void AddStatus(std::vector<Caption>& t)
         int x, y, w;
         const char* text;
     };
-    // Beside the boxes the sheet prints its values in.
+    // Beside the boxes the sheet prints its values in; STR, REC and INT right of the panel tab.
     const Row rows[] = {
         {6, 48, 76, "Name"},    {6, 79, 66, "Class"},      {142, 79, 45, "Mode"},
-        {6, 99, 66, "Title"},   {6, 132, 66, "EXP"},       {6, 172, 66, "STR"},
-        {6, 192, 66, "REC"},    {6, 212, 66, "INT"},       {142, 172, 45, "WIS"},
+        {6, 99, 66, "Title"},   {6, 132, 66, "EXP"},       {28, 172, 44, "STR"},
+        {28, 192, 44, "REC"},   {28, 212, 44, "INT"},      {142, 172, 45, "WIS"},
         {142, 192, 45, "DEX"},  {142, 212, 45, "LUC"},     {6, 265, 66, "HP"},
         {6, 285, 66, "MP"},     {6, 305, 66, "SP"},        {6, 325, 66, "Element"},
         {142, 265, 45, "ATK"},  {142, 285, 45, "MATK"},    {142, 305, 45, "DEF"},
@@ -207,7 +216,12 @@ void AddStatus(std::vector<Caption>& t)
     const char* panel[6] = {"STR", "REC", "INT", "WIS", "DEX", "LUC"};
     for (int k = 0; k < 6; ++k)
         t.push_back(Words("stats_on.TGA", 8, 130 + 20 * k, 76, 17, panel[k]));
-    t.push_back(Words("stats_on.TGA", 8, 100, 120, 20, "Stat points", L::Title));
+    // Above the row where the panel prints its remaining points (from (74, 103)).
+    t.push_back(Words("stats_on.TGA", 8, 78, 120, 20, "Stat points", L::Title));
+    // The sheet draws its panel tab only while the pointer is on it: the sheet's own ground shows the
+    // tab at rest, and the tab's image carries the same words for the hover.
+    t.push_back(StandingTab("stats_off.tga", 0, 154, 27, 102, 27, 102, "Points"));
+    t.push_back(StandingTab("stats_button.tga", 0, 0, 32, 128, 27, 102, "Points"));
 }
 
 void AddBottomBar(std::vector<Caption>& t)
@@ -370,8 +384,10 @@ void AddSheets(std::vector<Caption>& t)
     }
     AddStorageTabs(t);
     t.push_back(Words("Quest.tga", 10, 8, 300, 22, "Quests", L::Title));
-    t.push_back(Words("quest_take.tga", 10, 8, 210, 22, "New quest", L::Title));
-    t.push_back(Words("quest_complete.tga", 10, 8, 210, 22, "Quest complete", L::Title));
+    // Below the portrait (7, 7, 64 x 64) and the NPC's name and role, above the quest's own title
+    // (from y 94).
+    t.push_back(Words("quest_take.tga", 8, 72, 216, 20, "New quest", L::Title));
+    t.push_back(Words("quest_complete.tga", 8, 72, 216, 20, "Quest complete", L::Title));
     // The shop's page buttons: 32 x 32 cells of the enlarged strip, previous left, next right.
     t.push_back(Column("market_button.tga", 64, 128, 2, 4, 0, 32, 32, 22, 22, "<"));
     t.push_back(Column("market_button.tga", 64, 128, 2, 4, 1, 32, 32, 22, 22, ">"));

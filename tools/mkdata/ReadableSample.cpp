@@ -185,6 +185,22 @@ void DressSeeThroughStrip(ImageSet& images, const char* name, uint32_t hitW, uin
         }
 }
 
+// A strip of buttons whose rows the window draws wider than their hit areas (the selection's slot
+// rows: 256 wide from 43 pixels into a 256-wide panel): each row's face kept over its hit area
+// only, the rest clear, so that no row stands out past its window.
+void ClearPastHitArea(ImageSet& images, const char* name, uint32_t rows, uint32_t hitW, uint32_t hitH)
+{
+    Image* found = images.Find(kInterface + name);
+    if (!found)
+        return;
+    Image& strip = *found;
+    const uint32_t rowH = strip.height / rows;
+    for (uint32_t y = 0; y < strip.height; ++y)
+        for (uint32_t x = 0; x < strip.width; ++x)
+            if (x >= hitW || y % rowH >= hitH)
+                strip.argb[size_t(y) * strip.width + x] = 0;
+}
+
 // The texels of a 32-bit TGA read in place: the search for windows' grounds looks at a few texels
 // of every interface image, and decoding them all doubled the pass's time.
 class TgaTexels
@@ -385,6 +401,7 @@ void MakeSampleReadable(DataFolder& folder)
     DressSeeThroughStrip(images, "option_main_button.tga", 128, 22);
     DressSeeThroughStrip(images, "option_main_button2.tga", 128, 22);
     DressSeeThroughStrip(images, "option_help_button.tga", 87, 22);
+    ClearPastHitArea(images, "character_select_button2.tga", 4, 162, 25);
     for (const Enlargement& e : EnlargementTable())
         if (Image* image = images.Find(kInterface + e.image))
             Enlarge(*image, e.factorX, e.factorY);

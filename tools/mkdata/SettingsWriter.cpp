@@ -50,7 +50,11 @@ std::string DefaultConfigIni()
         "KEY19=1\n"
         "ADD_KEY0=79\nADD_KEY1=80\nADD_KEY2=81\nADD_KEY3=75\nADD_KEY4=76\nADD_KEY5=77\nADD_KEY6=71\n"
         "ADD_KEY7=72\nADD_KEY8=73\nADD_KEY9=82\n"
-        "[LOGIN]\n");
+        "[LOGIN]\n"
+        // The quest tracker opens beside the tutorials (from w / 12, 256 wide), not under them, and
+        // below the quick-slot bars.
+        "[INTERFACE_1280X1024]\n"
+        "QUESTMINI_POS_X=380\nQUESTMINI_POS_Y=144\n");
 }
 
 std::string DeploymentText(const std::string& address, const std::string& internalTestServer)

@@ -52,11 +52,15 @@ public:
     // A null text draws the frame alone.
     void ShowText(const char* text);
     // The item tooltip of the item named by itemType/itemTypeId: drawn (null sink) or handed line
-    // by line to the sink; then, with feature 39, the box of the item equipped in its slot. The
+    // by line to the sink; then, with feature 39, the box of the item equipped in its slot (unless
+    // that is the item shown). The
     // builder is the window-maker table's item tooltip row; while it is empty nothing is shown.
     void ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                       int32_t unused1, int32_t unused2, const InfoLineSink& sink);
     void ShowEquippedCompare();
+    // Whether the item the box shows is the one worn in its own equipment slot (the equipment
+    // window's cell): the comparison box would show the same item again, so it is left out.
+    bool ShowsWornItem(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind) const;
     void BuildItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind,
                        const InfoLineSink& sink, int32_t comparison);
 

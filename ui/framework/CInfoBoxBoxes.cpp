@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gamedata/CPlayerData.h"
 #include "shell/GlobalDefine.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/DrawTipBox.h"
@@ -74,8 +75,21 @@ void CInfoBox::ShowItemInfo(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t
                             int32_t, const InfoLineSink& sink)
 {
     BuildItemInfo(shopFlag, bag, slot, index, kind, sink, 0);
-    if (FeatureDefined(Feature::ItemTipTab) && kind != 100)
+    if (FeatureDefined(Feature::ItemTipTab) && kind != 100 &&
+        !ShowsWornItem(shopFlag, bag, slot, index, kind))
         ShowEquippedCompare();
+}
+
+bool CInfoBox::ShowsWornItem(int32_t shopFlag, uint8_t bag, uint8_t slot, int32_t index, int32_t kind) const
+{
+    // The own bags are the source for kind 0 and every kind outside 1..11, with index -1; bag 0 is
+    // the equipment.
+    const bool ownBags = (kind < 1 || kind > 11) && index == -1 && shopFlag == 0;
+    if (!ownBags || bag != 0 || slot != CPlayerData::GetEquipSlotForItemType(itemType) ||
+        slot >= BagSlotCount)
+        return false;
+    const ITEM_DATA& worn = ThePlayerData->Bags[0][slot];
+    return worn.Type == itemType && worn.TypeId == itemTypeId;
 }
 
 void CInfoBox::ShowEquippedCompare()

@@ -166,8 +166,17 @@ void CQuestMini::UnfoldOnOpen()
     pd.CheckAllQuestRequirements();
 }
 
+bool CQuestMini::HasQuests()
+{
+    return ThePlayerData->Quests.GetCount() > 0;
+}
+
 int32_t CQuestMini::Process()
 {
+    // With no quest to list the tracker stands aside (not drawn, no clicks or drags) until the next
+    // quest starts, rather than leaving an empty panel over the world.
+    if (!HasQuests())
+        return ResultNone;
     scrollBar.SetRange(float(LineCount()), float(kVisibleRows));
     const UiMouseState mouse = UiMouse();
     if (uihelpers::Contains(*this, mouse.x, mouse.y))
@@ -204,6 +213,8 @@ int32_t CQuestMini::Process()
 
 void CQuestMini::Render()
 {
+    if (!HasQuests())
+        return;
     background.DrawTinted(kTrackerWhite, float(x), float(y));
     scrollBar.Render(x, y);
     closeButton.Render(x, y);

@@ -56,6 +56,9 @@ public:
     // The objective lines a quest adds when unfolded.
     static std::vector<std::string> ObjectiveLines(const QUEST_INFO& quest, const QUEST_DATA& entry);
     int32_t LineCount() const;
+    // Whether the player has a quest for the tracker to list; without one it is neither drawn nor
+    // takes input.
+    static bool HasQuests();
 
     int32_t unfoldOnOpen = -1;
     int32_t extraLines = 0;

@@ -338,6 +338,56 @@ TEST_F(ItemTooltipTest, ComparisonBoxGoesLeftOrRightOfTheMainBox)
     ReleaseTipBoxTextures();
 }
 
+// The comparison box ("Equipped", message 6541) stands beside an item that could replace the worn
+// one, never beside the worn item itself: hovering the equipment cell shows that item once.
+TEST_F(ItemTooltipTest, WornItemIsNotComparedWithItself)
+{
+    LoadTipBoxTextures();
+    ASSERT_TRUE(TipBoxTexturesLoaded());
+    const uint8_t armourSlot = CPlayerData::GetEquipSlotForItemType(17);
+    ITEM_DATA& worn = ThePlayerData->Bags[0][armourSlot];
+    worn.Clear();
+    worn.Type = 17;
+    worn.TypeId = 1;
+    ITEM_DATA& carried = ThePlayerData->Bags[1][0];
+    struct Case
+    {
+        const char* name;
+        uint8_t bag, slot, typeId;
+        int32_t index, kind, shopFlag;
+        bool compared;
+    } cases[] = {
+        {"the equipment cell of the worn item", 0, armourSlot, 1, -1, 0, 0, false},
+        {"a quick slot or other window naming the worn cell", 0, armourSlot, 1, -1, 12, 0, false},
+        {"another armour in the bag", 1, 0, 2, -1, 0, 0, true},
+        {"a second armour of the same kind in the bag", 1, 0, 1, -1, 0, 0, true},
+        {"the same kind of armour in the shop", 0, armourSlot, 1, -1, 0, 1, true},
+        {"the same kind of armour in the storage", 0, armourSlot, 1, 3, 0, 0, true},
+        {"the same kind of armour in the partner's trade offer", 0, armourSlot, 1, 0, 2, 0, true},
+        {"another armour named by the worn cell", 0, armourSlot, 2, -1, 0, 0, true},
+    };
+    features.Set(39, true);
+    for (const Case& c : cases)
+    {
+        carried.Clear();
+        carried.Type = 17;
+        carried.TypeId = c.typeId;
+        box.shown = 1;
+        box.itemType = 17;
+        box.itemTypeId = c.typeId;
+        uitest::Recorder()->ClearRecording();
+        box.ShowItemInfo(c.shopFlag, c.bag, c.slot, c.index, c.kind, 0, 0, nullptr);
+        bool equippedLabel = false;
+        for (const uitest::DrawnText& t : uitest::RecordedTexts())
+            equippedLabel = equippedLabel || t.text == "M6541";
+        EXPECT_EQ(equippedLabel, c.compared) << c.name;
+    }
+    features.Set(39, false);
+    carried.Clear();
+    worn.Clear();
+    ReleaseTipBoxTextures();
+}
+
 // A text box shown every frame lays its text out once; a new text is laid out again.
 TEST_F(ItemTooltipTest, TextBoxLaysItsTextOutOnce)
 {

@@ -428,6 +428,48 @@ TEST_F(SheetDrawTest, TrackerTitlesObjectivesAndTheReadyColour)
     EXPECT_EQ(row(3, kGreen, left, left + 200) + row(3, kYellow, left, left + 200), 0);
 }
 
+// The tracker opened on a quest stands aside once the player has no quest left (the last one handed
+// in): no empty panel over the world, and a press on its place is not taken (the world gets it).
+// The next quest brings it back where it was.
+TEST_F(SheetDrawTest, TrackerWithoutQuestsIsNeitherDrawnNorTakesClicks)
+{
+    LoadQuests();
+    CPlayerData& pd = *ThePlayerData;
+    testkit::AddActiveQuest(pd, 2);
+    CQuestMini tracker;
+    tracker.x = 300;
+    tracker.y = 200;
+    tracker.Init();
+    const int32_t px = tracker.x + 5, py = tracker.y + CQuestMini::kFirstRowY + 10;
+    struct Case
+    {
+        const char* name;
+        int32_t quests;
+        bool shown;
+    } cases[] = {{"one quest", 1, true}, {"the quest handed in", 0, false}, {"a new quest", 1, true}};
+    for (const Case& c : cases)
+    {
+        while (pd.Quests.GetCount() > c.quests)
+            pd.Quests.DeleteAt(0);
+        while (pd.Quests.GetCount() < c.quests)
+            testkit::AddActiveQuest(pd, 3);
+        MoveMouse(0, 0);
+        Frame([&] { tracker.Render(); });
+        EXPECT_EQ(Pixel(px, py) != kBackground, c.shown) << c.name;
+        EXPECT_EQ(Other(tracker.x, tracker.y, tracker.x + tracker.width, tracker.y + tracker.height,
+                        kBackground) != 0,
+                  c.shown)
+            << c.name;
+        // A press on the panel's plain ground: taken (a drag starts) only while it is shown.
+        Mouse(px, py, true);
+        const int32_t pressed = tracker.Process();
+        Mouse(px, py, false);
+        tracker.Process();
+        EXPECT_EQ(pressed != CQuestMini::ResultNone, c.shown) << c.name;
+        EXPECT_EQ(tracker.x, 300) << c.name;
+    }
+}
+
 // The quest log draws a row for each quest with a record, in the order its clicks select them:
 // quest 40 has none, so the second row shows quest 2; the selected row is white, the others grey
 // or light grey under the mouse, a quest with a time limit shows its time in pink, and the
