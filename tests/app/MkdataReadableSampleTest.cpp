@@ -76,6 +76,25 @@ TEST(MkdataReadableSample, EveryCaptionFitsItsRoom)
     }
 }
 
+// The buttons the program draws from these images without a caption of its own carry their words
+// in the picture: the item mall's four tabs and five buttons, the party finder's refresh, sort and
+// invite buttons and its title (a newcomer found neither Buy nor the finder's refresh).
+TEST(MkdataReadableSample, TheMallAndThePartyFinderButtonsCarryWords)
+{
+    std::map<std::string, int> rows;
+    for (const mkdata::Caption& c : mkdata::CaptionTable())
+        if (c.text && c.text[0])
+            ++rows[c.image];
+    const std::pair<const char*, int> wanted[] = {
+        {"ins_market_menu_button.tga", 4},  {"ins_market_button.tga", 4},
+        {"ins_market_store_button.tga", 1}, {"party_find.tga", 1},
+        {"party_find_button1.tga", 1},      {"party_find_sort_level.tga", 1},
+        {"party_find_button4.tga", 1},
+    };
+    for (const auto& [image, count] : wanted)
+        EXPECT_EQ(rows[image], count) << image;
+}
+
 // The writers' art (button faces that fill only their hit areas, window grounds of the window's
 // own size within larger textures) is the oracle: each caption's room, in every state frame, lies
 // on drawn texels only, so no word or face stands on a clear part of a texture. Families in

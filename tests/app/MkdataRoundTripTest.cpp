@@ -215,6 +215,25 @@ TEST(MkdataSampleTexts, ChatCommandWordsDoNotCatchEachOther)
         EXPECT_FALSE(texts[id].empty()) << id;
 }
 
+// The chat sends emote i of its words (5114 + i) as motion 116 + i, and the motion's answer prints
+// line 5228 + i: each line says what its word does ("/no" is no cheer). A word ending in "y" reads
+// "ies" in the line.
+TEST(MkdataSampleTexts, EmoteLinesSayWhatTheirWordsDo)
+{
+    std::map<int32_t, std::string> texts;
+    ASSERT_TRUE(mkdata::ParseSysMsgSource(mkdata::ReadSource("sysmsg-game.txt"), texts, nullptr));
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        const std::string word = texts[5114 + i].substr(1);
+        const std::string& line = texts[5228 + i];
+        ASSERT_FALSE(word.empty()) << 5114 + i;
+        EXPECT_EQ(line.rfind("<p> ", 0), 0u) << 5228 + i << ": " << line;
+        const std::string ies = word.back() == 'y' ? word.substr(0, word.size() - 1) + "ies" : word;
+        EXPECT_TRUE(line.find(" " + word) != std::string::npos || line.find(" " + ies) != std::string::npos)
+            << texts[5114 + i] << " prints " << line;
+    }
+}
+
 // The line of a skill someone else used names that user (<p>, a monster or a party member) and the
 // skill; the own uses have lines of their own (1100).
 TEST(MkdataSampleTexts, SkillUseLinesOfOthersNameTheUser)
@@ -232,7 +251,8 @@ TEST(MkdataSampleTexts, SkillUseLinesOfOthersNameTheUser)
 // The texts the services show say what the scenario does: the role titles of the service NPCs by
 // kind (banker: shop kind 9; war manager 4, gambler 5, storage keeper 6), the storage's take-out
 // fee question, the storing line, the repair question (the amount comes first), the grade
-// questions (a count of one reads right) and the duel's end (the winner's line follows the loser's).
+// questions (a count of one reads right), the duel's end (the winner's line follows the loser's) and
+// the party finder's answers.
 TEST(MkdataSampleTexts, ServiceTextsMatchTheirServices)
 {
     std::map<int32_t, std::string> texts;
@@ -253,6 +273,9 @@ TEST(MkdataSampleTexts, ServiceTextsMatchTheirServices)
         {5351, nullptr, "Kills needed: <p>"},
         {5352, nullptr, "Deaths needed: <p>"},
         {5315, "<p> is defeated.", nullptr},
+        // The party finder's answer: a non-zero result empties the list before its entries come.
+        {404, nullptr, "updated"},
+        {405, nullptr, "could not"},
     };
     for (const auto& c : cases)
     {

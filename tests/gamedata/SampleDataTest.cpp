@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace
 {
 
@@ -81,13 +84,54 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
     for (int kind = 3; kind <= 13; ++kind)
         EXPECT_NE(pd.NpcFile.GetNpc(kind, 1), nullptr) << kind;
     EXPECT_EQ(pd.NpcFile.GetQuest(5)->MaxLevel, 70);
-    EXPECT_EQ(pd.NpcFile.FindQuestIdByName("Wolf Pelts"), 2);
+    EXPECT_EQ(pd.NpcFile.FindQuestIdByName("Potions for the Apprentice"), 2);
 
     EXPECT_EQ(pd.KillStatus.GetTopRankKills(1), 5000);
     EXPECT_EQ(pd.KillStatus.FindRank(0, 299)[0], 2);
 
     EXPECT_EQ(pd.GuildHouseValueA, 1u);
     EXPECT_EQ(pd.FindGuildHouseNpc(6, 9)->Level, 5);
+}
+
+// The scenario's two quests say what they ask for: the log shows the rats' quest's summary beside
+// it, and the follow-up, which asks for two of the potions the first one pays, is named and
+// summed up after them (it was named after wolf pelts, and the summaries were placeholders).
+TEST(SampleDataTest, TheScenariosQuestsSayWhatTheyAskFor)
+{
+    tqEncUtil::ResetBuiltinKeys();
+    testkit::TempDir dir;
+    mkdata::DataFolder folder;
+    mkdata::WriteGameTables(folder);
+    std::string error;
+    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
+    testkit::ScopedWorkingDir cwd(dir.Path());
+    ASSERT_TRUE(SALoadIndex());
+    CPlayerData pd;
+    ASSERT_TRUE(pd.GameTables.LoadItemTable("data/Item", "item.SData"));
+    ASSERT_TRUE(pd.GameTables.LoadMonsterTable("data/Monster", "Monster.SData"));
+    ASSERT_TRUE(pd.NpcFile.Load("data/NPC", "NpcQuest.SData"));
+    SAFreeIndex();
+    auto lower = [](std::string s)
+    {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+
+    const QUEST_INFO* rats = pd.NpcFile.GetQuest(mkdata::kQuestWithFollowUp);
+    ASSERT_TRUE(rats && rats->Summary);
+    const MONSTER_INFO* rat = pd.GameTables.GetMonsterInfo(mkdata::kFieldRat);
+    ASSERT_TRUE(rat && rat->Name);
+    EXPECT_NE(std::string(rats->Summary).find(rat->Name), std::string::npos) << rats->Summary;
+
+    const QUEST_INFO* potions = pd.NpcFile.GetQuest(mkdata::kFollowUpQuest);
+    ASSERT_TRUE(potions && potions->Name && potions->Summary);
+    const QUEST_REQUIRED_ITEM& wanted = potions->RequiredItems[0];
+    const ITEM_INFO* item = pd.GameTables.GetItemInfo(wanted.Type, wanted.TypeId);
+    ASSERT_TRUE(item && item->Name);
+    const std::string word = lower(std::string(item->Name).substr(0, std::string(item->Name).find(' ')));
+    EXPECT_NE(lower(potions->Name).find(word), std::string::npos) << potions->Name;
+    EXPECT_NE(lower(potions->Summary).find(word), std::string::npos) << potions->Summary;
 }
 
 // The test server's gate keeper (record 1) sends its third destination's travellers to map 50, so

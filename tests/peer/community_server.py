@@ -11,7 +11,7 @@ At the start the lists go out (0x2201, 0x2208, the guild's members 0x0D12 and ap
 directory 0x0D0F, the ranking 0x0D2F and the places 0x0D37). Requests are answered as the server does:
 a friend added (0x2202) comes back as 0x2204 with a fresh id, a memo (0x2206, 0x220B) as the same
 message, a removal (0x2205, 0x220A) likewise, a block (0x2209) as 0x2209 with a fresh id, the party
-finder (0x220C) with result 0 and its entries, the notice (0x0D20) with 0x0D20, a creation (0x0D21) as
+finder (0x220C) with result 1 and its entries, the notice (0x0D20) with 0x0D20, a creation (0x0D21) as
 0x0D21 result 1 and the player as the new guild's master (0x0D14 rank 1), a member removed (0x0D0A) as
 0x0D0A result 1 and 0x0D15. `requests` lists every request as (name, values) in order.
 
@@ -153,7 +153,9 @@ class CommunityServer:
         elif opcode == _BLOCK_REMOVE:
             self.send("Block_Remove", {"char_id": values.get("blocked_id", 0)})
         elif opcode == _FINDER:
-            self.send("PartyFinder_Request", {"result": 0})
+            # A non-zero result has the client empty its list before the entries: each refresh
+            # shows them once.
+            self.send("PartyFinder_Request", {"result": 1})
             self.send("PartyFinder_Entry", {"entries": [
                 {"value1": e.get("level", 1), "value2": e.get("class", 0),
                  "data": e["name"].encode("latin-1").hex()} for e in self.cfg.get("finder", [])]})

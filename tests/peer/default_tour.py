@@ -78,6 +78,10 @@ def tour(log_path):
         for _ in range(5):  # the answer, details, inventory, the gift's notice and the zone
             c.receive()
         c.send("Zone_CharEnter")
+        # The looks of the characters around, as the client asks for them once they are in view:
+        # the speakers and the trader, named by them, wait for that.
+        for other in script["sessions"][1]["steps"][-1].get("others", []):
+            c.send("User_Appearance", {"char_id": int(other["char_id"])})
         drain(c, 0.3)
         # A fight with the rat to its death (blows, health, bites, the death, the experience and
         # the level-up), a walk/run toggle and a stat spend.

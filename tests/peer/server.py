@@ -313,6 +313,8 @@ class Session:
         # The characters the script placed in the world (their entries and states, as sent): a
         # serve_world step sends them again at each later zone entry of the client.
         self.placed = []
+        # The characters whose looks (and so names) the client asked for, in any step.
+        self.looked = set()
 
     # --- running ---------------------------------------------------------------------------
 
@@ -1009,6 +1011,9 @@ class _WorldServing:
         self.remakes = session.remakes = remake_server.RemakeServer(step, send, ScriptError, items)
         self.questions = question_turns.QuestionTurns(step, (self.duels, self.parties, self.trades, self.community))
         self.around = _WorldAround(session, char_id, actors, self.shops)
+        for who in session.looked:  # named to the client in an earlier step
+            actors.looks_asked(who)
+            self.trades.looks_asked(who)
         self.house = session.house = guild_house_server.GuildHouseServer(step, char_id, send, ScriptError, items,
                                                                          self.around)
         # Every client frame goes to the first row that takes it: (opcode, or None for a row that
@@ -1111,6 +1116,9 @@ class _WorldServing:
     def _look(self, opcode, values, name, now):
         who = int(values.get("char_id", 0))
         self.send("User_Appearance", self.looks.get(who, {"char_id": who, "race": 1, "name": "Walker%d" % who}))
+        self.session.looked.add(who)
+        self.actors.looks_asked(who)
+        self.trades.looks_asked(who)
         return True
 
     def _info(self, opcode, values, name, now):

@@ -86,6 +86,9 @@ class CommunityServerTest(unittest.TestCase):
         self.assertEqual(got[0][1]["name"], "Newpal")
         self.assertEqual(got[1][1]["memo"], "6869")
         self.assertEqual(bytes.fromhex(got[4][1]["entries"][0]["data"])[:6], b"Seeker")
+        # A non-zero result: the client empties its list before the entries, so a second refresh
+        # does not list them twice.
+        self.assertNotEqual(got[3][1]["result"], 0)
         self.assertEqual(got[8][1]["result"], 1)
         self.assertEqual(bytes.fromhex(got[9][1]["record"])[4], 1, "the player is the new guild's master")
         self.assertEqual([name for name, _ in self.server.requests],

@@ -476,6 +476,33 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_a_speaker_named_by_its_looks_waits_until_the_client_asked_for_them(self):
+        # The client learns an `others` character's name from the looks it asks for; a line said
+        # before that would show without a name.
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "others": [{"char_id": 40, "race": 2, "name": "Rival"}],
+             "speakers": [{"char_id": 40, "lines": ["For the raiders!"], "kind": "area"},
+                          {"char_id": 41, "lines": ["Over here"]}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        heard = [c.receive()[:2] for _ in range(3)]
+        self.assertEqual([(opcode, v["speaker"]) for opcode, v in heard], [(0x1101, 41)] * 3)
+        c.send("User_Appearance", {"char_id": 40})
+        got = []
+        while not got or got[-1][0] != 0x1107:
+            opcode, values = c.receive()[:2]
+            if opcode != 0x1101:
+                got.append((opcode, values))
+        self.assertEqual(got[0][0], 0x0303)
+        self.assertEqual(got[0][1]["name"], "Rival")
+        self.assertEqual(got[-1][1]["speaker"], 40)
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_quest_server_and_answers_item_uses(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

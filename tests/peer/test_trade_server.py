@@ -75,6 +75,20 @@ class TradeServerTest(unittest.TestCase):
         self.assertEqual(got[4][1], {"outcome": 0})
         self.assertEqual(self.server.answered["trades"], 1)
 
+    def test_a_partner_named_by_its_looks_asks_only_once_the_client_asked_for_them(self):
+        # The trade window names the partner from the client's own character, whose name comes with
+        # the looks the client asks for when the partner is in view.
+        self.step["others"] = [{"char_id": 2003, "name": "Trader"}]
+        server = TradeServer(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), 0.0,
+                             self.items)
+        server.tick(5.0)
+        server.looks_asked(2004)
+        server.tick(6.0)
+        self.assertEqual(self.sent, [])
+        server.looks_asked(2003)
+        server.tick(7.0)
+        self.assertEqual(self.roundtrip(), [("Trade_Request", {"char_id": 2003})])
+
     def test_a_refusal_and_a_cancel(self):
         self.server.tick(5.0)
         self.server.on_frame(0x0A02, {"answer": 1}, 5.0)

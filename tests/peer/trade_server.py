@@ -20,7 +20,9 @@ up its item and money, echoes the player's adds, removals, money and locks as th
 locks after the player (side 2); a confirmation (0x0A05 with the own confirmed flag) is echoed as the new
 state and followed by its own, and when both stand the trade completes: the offered items leave the bags,
 the partner's item comes into the first free place (Item_SlotChange each) and Trade_0A04 result 0 ends it.
-A cancel (0x0A05 with 2) ends it with result 1. `answered` counts "trades" (completed) and "cancels"."""
+A cancel (0x0A05 with 2) ends it with result 1. `answered` counts "trades" (completed) and "cancels".
+A partner among the step's `others` is named to the client only by the looks it asks for (0x0303, once
+the partner is in view); it asks to trade only after that, so that the trade window names it."""
 
 from purse import PurseMoney, own_purse
 
@@ -45,6 +47,8 @@ class TradeServer(PurseMoney):
         self.state = "waiting"
         self.asked_at = 0.0
         self.due = now + float(self.cfg.get("after", 15)) if self.cfg else None
+        partner = int(self.cfg.get("char_id", 0)) if self.cfg else None
+        self.unnamed = any(int(o.get("char_id", -1)) == partner for o in step.get("others", []))
         self.offers = {}
         self.confirmed = [False, False]
         self.own_money = 0
@@ -111,6 +115,11 @@ class TradeServer(PurseMoney):
         """The trade request was sent and is not answered yet."""
         return self.state == "asked"
 
+    def looks_asked(self, char_id):
+        """The client asked for a character's looks: the partner's name is known once they are its."""
+        if self.cfg and int(self.cfg.get("char_id", 0)) == char_id:
+            self.unnamed = False
+
     def tick(self, now, hold=False):
         """Asks for the trade when it is due (with `hold`, another question is open, it waits) and puts
         up the partner's offer once it is due."""
@@ -118,7 +127,7 @@ class TradeServer(PurseMoney):
             self._put_up_offer()
         if self.cfg and self.state == "asked" and now >= self.asked_at + float(self.cfg.get("give_up_after", 60)):
             self._withdraw(now)
-        if not self.cfg or self.state != "waiting" or self.due is None or now < self.due or hold:
+        if not self.cfg or self.state != "waiting" or self.due is None or now < self.due or hold or self.unnamed:
             return
         self.send("Trade_Request", {"char_id": int(self.cfg["char_id"])})
         self.state = "asked"

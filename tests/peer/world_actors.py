@@ -21,7 +21,9 @@ never kills); the target's HP drops by what the shot's result deals (`dealt`).
 
 Speaker keys (`speakers`: characters the script placed that talk): `char_id`, `lines` (texts said in
 turn), `every` (ticks between lines, 1), `kind` ("normal": Chat_Normal 0x1101, the default; "area":
-Chat_Area 0x1107). The first line comes on the first tick."""
+Chat_Area 0x1107). The first line comes on the first tick; a speaker among the step's `others` (whose
+name the client learns only from the looks it asks for, 0x0303) waits until the client has asked for
+them, so that no line reaches the client from a character it cannot name yet."""
 
 
 def dealt(result, damage):
@@ -104,8 +106,9 @@ class Archer:
 
 
 class Speaker:
-    def __init__(self, spec):
+    def __init__(self, spec, waits=False):
         self.char_id = int(spec["char_id"])
+        self.waits = waits
         self.lines = list(spec.get("lines", ["Hello"]))
         self.every = max(1, int(spec.get("every", 1)))
         self.message = "Chat_Area" if spec.get("kind") == "area" else "Chat_Normal"
@@ -121,7 +124,8 @@ class WorldActors:
         self.monsters = {int(m["mob_id"]): Monster(m) for m in step.get("monsters", [])}
         self.npcs = {int(n["npc_id"]): Npc(n) for n in step.get("npcs", [])}
         self.archers = [Archer(a) for a in step.get("archers", [])]
-        self.speakers = [Speaker(s) for s in step.get("speakers", [])]
+        named_by_looks = {int(o["char_id"]) for o in step.get("others", []) if "char_id" in o}
+        self.speakers = [Speaker(s, int(s["char_id"]) in named_by_looks) for s in step.get("speakers", [])]
 
     def __bool__(self):
         return bool(self.monsters or self.npcs or self.archers or self.speakers)
@@ -224,7 +228,15 @@ class WorldActors:
         target.hp -= hp
         self.send("Attack_Mob", {"result": result, "attacker": archer.char_id, "target": target.mob_id, "hp": hp})
 
+    def looks_asked(self, char_id):
+        """The client asked for a character's looks: it has the name a speaker's lines show."""
+        for speaker in self.speakers:
+            if speaker.char_id == char_id:
+                speaker.waits = False
+
     def _step_speaker(self, speaker):
+        if speaker.waits:
+            return
         speaker.ticks += 1
         if (speaker.ticks - 1) % speaker.every or not speaker.lines:
             return

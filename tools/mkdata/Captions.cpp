@@ -321,6 +321,51 @@ void AddTrade(std::vector<Caption>& t)
     t.push_back(Words("1on1_battle.tga", 10, 8, 150, 22, "Duel stake", L::Title));
 }
 
+// A button whose state frames lie in bands down one cell of a grid: the cell at (cellX, cellY),
+// `frames` frames of the sprite's height each.
+Caption Bands(const char* image, int cellX, int cellY, int spriteW, int spriteH, int frames, int hitW,
+              int hitH, const char* text)
+{
+    return {image,
+            int16_t(cellX),
+            int16_t(cellY),
+            int16_t(spriteW),
+            int16_t(spriteH),
+            int16_t(spriteW),
+            int16_t(spriteH),
+            0,
+            0,
+            int16_t(hitW),
+            int16_t(hitH),
+            0,
+            int16_t(spriteH),
+            int16_t(frames),
+            L::Button,
+            text};
+}
+
+void AddMall(std::vector<Caption>& t)
+{
+    // The four product tabs side by side, normal in the upper quarter, selected in the next (the
+    // two rows of 32 of the image's upper half).
+    const char* tabs[4] = {"Packs", "Supplies", "Specials", "Others"};
+    for (int i = 0; i < 4; ++i)
+        t.push_back(Column("ins_market_menu_button.tga", 512, 64, 4, 2, i, 128, 32, 86, 22, tabs[i]));
+    // Buy, gift, charge and history in the quarters of "ins_market_button.tga", four state bands of
+    // 32 texels each; the store button (the gift box) in quarter columns of its own image.
+    const struct
+    {
+        int x, y, hitW, hitH;
+        const char* text;
+    } buttons[4] = {{0, 0, 86, 26, "Buy"},
+                    {128, 0, 86, 26, "Gift"},
+                    {0, 128, 96, 26, "Charge"},
+                    {128, 128, 79, 20, "History"}};
+    for (const auto& b : buttons)
+        t.push_back(Bands("ins_market_button.tga", b.x, b.y, 128, 32, 4, b.hitW, b.hitH, b.text));
+    t.push_back(Quarters("ins_market_store_button.tga", 512, 0, 32, 128, 32, 107, 26, "Store"));
+}
+
 void AddMail(std::vector<Caption>& t)
 {
     t.push_back(Strip("Letter_Btn_Write.tga", 84, 28, "Write"));
@@ -402,6 +447,12 @@ void AddCommunity(std::vector<Caption>& t)
     const char* pages[4] = {"Guild", "Friends", "Blocked", "Party"};
     for (int i = 0; i < 4; ++i)
         t.push_back(SideTab("friend_left_nav.tga", 32 * i, 32, 128, 3, 4, 56, pages[i]));
+    // The party finder: its title, the refresh button over the list, the sort by level distance
+    // (the fourth column) and the invite beside the whisper.
+    t.push_back(Words("party_find.tga", 40, 8, 190, 22, "Party finder", L::Title));
+    t.push_back(Strip("party_find_button1.tga", 122, 22, "Find players"));
+    t.push_back(Strip("party_find_sort_level.tga", 66, 29, "Lv gap"));
+    t.push_back(Strip("party_find_button4.tga", 66, 27, "Invite"));
     for (const char* sheet : {"guild.tga", "guild_wait.tga", "friend.tga", "friend_cut.tga"})
         t.push_back(Words(sheet, 40, 8, 190, 22,
                           sheet[0] == 'g'   ? "Guild"
@@ -479,6 +530,7 @@ const std::vector<Caption>& CaptionTable()
         AddBottomBar(t);
         AddOptions(t);
         AddTrade(t);
+        AddMall(t);
         AddMail(t);
         AddSheets(t);
         AddCommunity(t);

@@ -717,14 +717,22 @@ NpcQuestTable SampleNpcQuests()
     t.questLists.push_back({1 * 256 + 1, {std::vector<uint16_t>{1, 2}, std::vector<uint16_t>{1}}});
     t.questLists.push_back({3 * 256 + 1, {std::vector<uint16_t>{3}, std::vector<uint16_t>{}}});
 
-    static const char* const names[] = {"Rats in the Cellar", "Wolf Pelts", "The Lost Ring", "Golem Core",
-                                        "Dragon Hunt"};
+    // Each quest's name and the summary the quest log shows beside it.
+    static const char* const names[][2] = {
+        {"Rats in the Cellar", "Rats eat the merchant's grain. Kill three Field Rats in his cellar, then "
+                               "talk to him again for your pay."},
+        {"Potions for the Apprentice", "The merchant's apprentice is hurt. Bring the merchant two of the "
+                                       "potions he paid you with."},
+        {"The Lost Ring", "Help the keeper find what was lost: five finds are needed."},
+        {"Golem Core", "A strange item starts this quest; carry it and two more to finish it."},
+        {"Dragon Hunt", "Hunt the beasts of the caves: ten kills are needed."},
+    };
     for (int id = 1; id <= 5; ++id)
     {
         QuestRow q;
         q.id = static_cast<uint16_t>(id);
-        q.name = names[id - 1];
-        q.summary = "Sample quest " + std::to_string(id) + ".";
+        q.name = names[id - 1][0];
+        q.summary = names[id - 1][1];
         q.fixed.Set16(0, 1 + 10 * (id - 1)).Set16(2, id == 5 ? 60 : 10 * id + 5);
         q.fixed.Set8(69, 26).Set8(70, 1).Set8(71, static_cast<uint8_t>(id)); // one required item
         q.results[0].Set16(0, 100 * id).Set32(5, 1000u * id);

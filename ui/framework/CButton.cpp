@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gfx/GfxStageModulate.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
+#include "render/RenderText.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/DrawTipBox.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -414,10 +416,23 @@ void CButton::DrawTooltip() const
     const UiMouseState mouse = UiMouse();
     const int32_t mx = mouse.x;
     const int32_t my = mouse.y;
-    const int32_t w = TheRenderer.GetTextWidth(tooltip.data(), int(std::strlen(tooltip.data())), 0);
+    const char* text = tooltip.data();
+    int32_t w = 0;
+    if (tooltipCodePage == kRegionCaption)
+        w = TheRenderer.GetTextWidth(text, int(std::strlen(text)), 0);
+    else
+    {
+        wchar_t wide[kTooltipSize];
+        const size_t n = CodePageToWide(text, std::strlen(text), tooltipCodePage, wide, std::size(wide));
+        int h = 0;
+        TheRenderer.MeasureTextW(wide, int(n), &w, &h, 0);
+    }
     const int32_t bx = std::max(mx - w, 0);
     DrawTipBox(bx, my - 18, w + 3, 13, kTooltipFill);
-    TheRenderer.DrawTextF(bx + 5, my - 11, 0xFFFFFFFF, 0, "%s", tooltip.data());
+    if (tooltipCodePage == kRegionCaption)
+        TheRenderer.DrawTextF(bx + 5, my - 11, 0xFFFFFFFF, 0, "%s", text);
+    else
+        TheRenderer.DrawTextOfCodePage(tooltipCodePage, bx + 5, my - 11, 0xFFFFFFFF, text);
 }
 
 void CButton::DrawStretched(int32_t px, int32_t py, int32_t type, int32_t vertical, int32_t pieceWidth,
@@ -485,9 +500,15 @@ void CButton::SetCaption(const char* text)
 
 void CButton::SetTooltip(const char* text)
 {
+    SetTooltip(text, platform::text::RegionCodePage());
+    tooltipCodePage = kRegionCaption;
+}
+
+void CButton::SetTooltip(const char* text, int codePage)
+{
     hasTooltip = text ? 1 : 0;
-    platform::text::CopyToField(tooltip.data(), tooltip.size(), text ? text : "",
-                                platform::text::RegionCodePage());
+    platform::text::CopyToField(tooltip.data(), tooltip.size(), text ? text : "", codePage);
+    tooltipCodePage = codePage;
 }
 
 void CButton::SetBlink(float period, uint8_t stateA, uint8_t stateB)

@@ -109,6 +109,9 @@ public:
     }
     // Tooltip (at most kTooltipSize - 1 bytes, cut the same way); null clears it.
     void SetTooltip(const char* text);
+    // A tooltip kept in the code page it was written in, drawn converted from it whatever the
+    // region's code page.
+    void SetTooltip(const char* text, int codePage);
     void SetAlpha(float value) { alpha = value; }
     void SetDisabledAlpha(float factor) { disabledAlpha = factor; }
     void SetClickSound(int32_t flag) { clickSound = flag ? 1 : 0; }
@@ -173,4 +176,5 @@ private:
     std::array<char, kTooltipSize> tooltip{};
     static constexpr int kRegionCaption = -1;
     int captionCodePage = kRegionCaption; // or the code page SetCaption was given
+    int tooltipCodePage = kRegionCaption; // or the code page SetTooltip was given
 };

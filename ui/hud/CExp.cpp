@@ -126,7 +126,10 @@ constexpr ExpKindImages kExpKinds[3] = {
      108},
 };
 
-// The menu buttons' tooltips of the 800 x 600 layout, in the Korean code page as the data has them.
+// The menu buttons' tooltips of the 800 x 600 layout, Korean in code page 949 in every region and
+// drawn converted from it: item mall, status, inventory, skills, basic actions, quests, community,
+// options.
+constexpr int kTooltipCodePage = 949;
 constexpr const char* kKindATooltips[CExp::kMenuButtons] = {
     "\xBE\xC6\xC0\xCC\xC5\xDB \xBB\xF3\xC1\xA1", "\xBB\xF3\xC5\xC2",
     "\xC0\xCE\xBA\xA5\xC5\xE4\xB8\xAE",          "\xBD\xBA\xC5\xB3",
@@ -263,8 +266,9 @@ void CExp::BuildLayout()
             uv[s * 4 + 3] = kStateV[s][1];
         }
         menuButtons[size_t(i)].Create(x, parentY, row[12] + i * row[13], row[14], k.quadWidth, k.quadHeight,
-                                      k.hitWidth, k.hitHeight, nullptr, k.buttons, 1, uv,
-                                      kind == KindA ? kKindATooltips[i] : nullptr);
+                                      k.hitWidth, k.hitHeight, nullptr, k.buttons, 1, uv, nullptr);
+        if (kind == KindA)
+            menuButtons[size_t(i)].SetTooltip(kKindATooltips[i], kTooltipCodePage);
     }
     for (CButton& button : menuButtons)
     {

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
+#include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
@@ -24,10 +26,12 @@ constexpr GfxColour kBoxFill = 0xCD1D1F24;
 constexpr GfxColour kTextOutline = 0xFF2A2A2A;
 constexpr int32_t kLineStep = 15;
 
-// The passive bonus names, in the build's Korean code page (949): maximum HP, MP, SP; strength,
+// The passive bonus names, Korean in code page 949 in every region: maximum HP, MP, SP; strength,
 // reaction, intelligence, wisdom, dexterity, luck; HP, SP, MP recovery; SP and MP use reduction;
 // range; attack speed; move speed; critical; cooldown; physical, ranged, magic attack success,
-// damage, defence, evasion and immunity. Other regions read the same bytes in their own page.
+// damage, defence, evasion and immunity. Their lines are drawn converted from that page, never read
+// in the region's (region 7's 1252 would show the bytes as Latin-1 letters).
+constexpr int kBonusNameCodePage = 949;
 const char* const kBonusNames[] = {
     "NULL",
     "\xc3\xd6\xb4\xeb"
@@ -119,6 +123,16 @@ void DrawWhite(int32_t x, int32_t y, const char* format, const char* a, const ch
     CInfoBox::DrawLine(x, y, 255, 255, 255, 0, 0, format, a, b);
 }
 
+// "name(+): value", put together in UTF-8 from the 949 name and drawn from that.
+void DrawBonusLine(int32_t x, int32_t y, uint8_t stat, uint16_t value)
+{
+    const char* name = stat < kBonusNameCount ? kBonusNames[stat] : "";
+    std::string line = platform::text::ToUtf8(name, kBonusNameCodePage);
+    line += "(+): " + std::to_string(value);
+    TheRenderer.DrawTextOfCodePage(platform::text::kCodePageUtf8, x, y, GfxArgb(255, 255, 255, 255),
+                                   line.c_str());
+}
+
 void DrawLabelledValue(int32_t x, int32_t y, int32_t labelMsg, uint16_t value)
 {
     char label[CInfoBox::kLineBytes];
@@ -173,8 +187,7 @@ int32_t DrawValueLines(const SKILL_INFO& r, int32_t x, int32_t y)
     Bonuses(r, bonuses);
     for (const Bonus& b : bonuses)
         if (b.stat != 0)
-            CInfoBox::DrawLine(x, (y += kLineStep) - kLineStep, 255, 255, 255, 0, 0, "%s(+): %d",
-                               b.stat < kBonusNameCount ? kBonusNames[b.stat] : "", b.value);
+            DrawBonusLine(x, (y += kLineStep) - kLineStep, b.stat, b.value);
     return y;
 }
 

@@ -131,6 +131,9 @@ protected:
         return out.str();
     }
 
+    // The active and passive cases drawn in the system code page set, against the Python oracle.
+    void ExpectLinesAsPythonFormatsThem();
+
     CInfoBox box;
 };
 
@@ -190,7 +193,20 @@ def passive(skill, slots):
     box(skill, ['%s(+): %d' % (names[s] if s < len(names) else '', v) for s, v in slots if s], 20)
 )PY";
 
+// The bonus names are Korean in code page 949 whatever the region's code page: the lines read the
+// same under the Korean system page and under region 7's 1252, where the names' bytes read in the
+// region's page would show as Latin-1 letters ("\xc3\xd6\xb4\xeb" as "ÃÖ´ë").
 TEST_F(SkillBoxTest, SkillBoxLinesAsPythonFormatsThem)
+{
+    for (const int codePage : {949, 1252})
+    {
+        SCOPED_TRACE(codePage);
+        platform::text::SetSystemCodePageOverride(codePage);
+        ExpectLinesAsPythonFormatsThem();
+    }
+}
+
+void SkillBoxTest::ExpectLinesAsPythonFormatsThem()
 {
     std::ostringstream script;
     script << kBoxOracle;
@@ -218,6 +234,8 @@ TEST_F(SkillBoxTest, SkillBoxLinesAsPythonFormatsThem)
         ours += Drawn([this] { box.ShowSkillInfo(); });
     }
     EXPECT_EQ(ours, Python(script.str()));
+    EXPECT_EQ(CountCodePoints(ours, 0x80, 0xFF), 0u);
+    EXPECT_GT(CountCodePoints(ours, 0xAC00, 0xD7A3), 0u);
 }
 
 // The buff box is the skill box, 12 pixels taller, with the time left at its foot.

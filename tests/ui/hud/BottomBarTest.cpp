@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/text/TextCodec.h"
 
 #include "tests/ui/hud/HudBarsKit.h"
 #include "ui/hud/CExp.h"
@@ -87,6 +90,30 @@ TEST_F(BottomBarTest, OnlyTheSmallLayoutHasTooltips)
     SetScreen(1024, 768, 1);
     CExp wide;
     EXPECT_STREQ(wide.menuButtons[7].Tooltip(), "");
+}
+
+// The small layout's tooltips are Korean in code page 949 whatever the region's code page: under
+// region 7's 1252 the hovered button's tooltip shows Hangul, not the Latin-1 letters of its bytes.
+TEST_F(BottomBarTest, TheSmallLayoutsTooltipsAreDrawnFromTheirCodePage)
+{
+    platform::text::SetSystemCodePageOverride(1252);
+    SetScreen(800, 600, 0);
+    CExp bar;
+    const int32_t x = 505 + 7 * 27 + 3, y = 600 - 42 + 3;
+    Mouse(x, y, false);
+    bar.GetClickedMenuButton();
+    Clear();
+    bar.Render();
+    std::vector<std::string> korean;
+    for (const uitest::DrawnText& t : uitest::RecordedTexts())
+    {
+        EXPECT_EQ(uitest::CountCodePoints(t.text, 0x80, 0xFF), 0u) << t.text;
+        if (uitest::CountCodePoints(t.text, 0xAC00, 0xD7A3) > 0)
+            korean.push_back(t.text);
+    }
+    platform::text::SetSystemCodePageOverride(0);
+    ASSERT_EQ(korean.size(), 1u);
+    EXPECT_EQ(korean[0], platform::text::ToUtf8("\xBF\xC9\xBC\xC7", 949));
 }
 
 // A press held from the previous frame never reports a button; only the fresh press does.

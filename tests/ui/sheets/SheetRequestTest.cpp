@@ -46,7 +46,12 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         {2, 0, q9, "Which road will you take?", Answer::SecondReply, {"Quest_Giveup quest_id=9 value=1"}},
         {2, 0, q9, "Which road will you take?", Answer::Close, {}, UiRequest::QuestDialog, false, true},
         {3, 1, q2, "Quest 2 text 2", Answer::Ok, {}},
-        {3, 3, q2, "Sample quest 2.", Answer::Ok, {}},
+        {3,
+         3,
+         q2,
+         "The merchant's apprentice is hurt. Bring the merchant two of the potions he paid you with.",
+         Answer::Ok,
+         {}},
         {3, 5, q2, "Quest 2 text 6", Answer::Ok, {}},
         {4, 2, q2, "Quest 2 text 3", Answer::Ok, {}, UiRequest::QuestDialog}, // the follow-up's offer opens
                                                                               // next
