@@ -90,6 +90,7 @@ TEST(MkdataSampleFiles, ScreenImagesDecodeToTheirFlatColours)
     };
     const Case cases[] = {
         {"data/interface/startup_logo.bmp", mkdata::kStartupLogoColour, 0},
+        {"data/interface/logo_region4.tga", mkdata::kRegion4LogoColour, 0},
         {"data/interface/loading.jpg", mkdata::kLoadingBackgroundColour, 3},
         {"data/interface/random_loading09.jpg", mkdata::kLoadingBackgroundColour, 3},
         {"data/interface/loadbar.tga", mkdata::kLoadBarFillColour, 0},

@@ -411,8 +411,10 @@ void AddItemUseItems(ItemTable& types)
     add(MoveOfType103, "Union Feather").Set8(35, 32);
     for (int id = PendingUseFirst - 1; id <= PendingUseLast + 1; ++id)
         add({100, uint8_t(id)}, "Transformation Scroll");
-    add(InventorySamples::RedPotion, "Red Potion").Set8(31, 1);
-    add(InventorySamples::BluePotion, "Blue Potion").Set8(31, 2);
+    // Cells of their own past those of the plain records: the lapis catalysts' (type 100, sharing
+    // the atlas) would draw them as stones.
+    add(InventorySamples::RedPotion, "Red Potion").Set8(31, 1).Set8(3, 49);
+    add(InventorySamples::BluePotion, "Blue Potion").Set8(31, 2).Set8(3, 50);
     add(InventorySamples::BoundToken, "Bound Token").Set8(65, 1);
     add(InventorySamples::LooksScroll, "Scroll of New Looks").Set8(35, 45).Set8(31, 0);
     add(InventorySamples::SealedToken, "Sealed Token").Set8(30, 1);

@@ -29,19 +29,21 @@ struct SampleItem
 // level, the kinds with rules of their own, and the targeted kinds of types 100 to 103.
 namespace UseSamples
 {
-constexpr SampleItem Potion{26, 1};            // cooldown group 1, level 1: a plain use
-constexpr SampleItem GroupTwo{26, 2};          // cooldown group 2, level 20
-constexpr SampleItem FreeKind{26, 4};          // kind 20: usable in the restricted states
-constexpr SampleItem StateExempt{26, 5};       // byte 32 is 199
-constexpr SampleItem GemValued{26, 6};         // a gem bonus value of 3
-constexpr SampleItem GroupTwenty{26, 7};       // the last cooldown group
-constexpr SampleItem GroupPastLast{26, 8};     // group 21: counts as none
-constexpr SampleItem LevelTwentyOne{26, 9};    // required level 21
-constexpr SampleItem Summoning{26, 10};        // kind 31
-constexpr SampleItem BagsEmptied{26, 11};      // kind 33
-constexpr SampleItem RemoteStorage{26, 12};    // kind 35
-constexpr SampleItem SavePoints{26, 13};       // kind 39, four save points
-constexpr SampleItem SavePointsUnset{26, 14};  // kind 39, the count byte 0
+constexpr SampleItem Potion{26, 1};         // cooldown group 1, level 1: a plain use
+constexpr SampleItem GroupTwo{26, 2};       // cooldown group 2, level 20
+constexpr SampleItem FreeKind{26, 4};       // kind 20: usable in the restricted states
+constexpr SampleItem StateExempt{26, 5};    // byte 32 is 199
+constexpr SampleItem GemValued{26, 6};      // a gem bonus value of 3
+constexpr SampleItem GroupTwenty{26, 7};    // the last cooldown group
+constexpr SampleItem GroupPastLast{26, 8};  // group 21: counts as none
+constexpr SampleItem LevelTwentyOne{26, 9}; // required level 21
+constexpr SampleItem Summoning{26, 10};     // kind 31
+constexpr SampleItem BagsEmptied{26, 11};   // kind 33
+constexpr SampleItem RemoteStorage{26, 12}; // kind 35
+// The waystones are of type 78: a type of the usable set (a right click or a quick-bar key uses
+// it; type 26 is not one) with no rule of its own besides, and the stones' icon atlas.
+constexpr SampleItem SavePoints{78, 1};        // kind 39, four save points
+constexpr SampleItem SavePointsUnset{78, 2};   // kind 39, the count byte 0
 constexpr SampleItem WindowTwenty{26, 15};     // kind 44
 constexpr SampleItem WindowTwentyOne{26, 16};  // kind 45
 constexpr SampleItem WindowTwentyTwo{26, 17};  // kind 50

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -326,31 +329,6 @@ void DrawObject(Canvas& c, IconKind kind, int hue)
     }
 }
 
-// What a sample item's name says it is; empty names fall back to its family.
-IconKind KindOfItem(int type, const std::string& name)
-{
-    auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
-    if (has("Potion") || has("Draught") || has("Tonic") || has("Salts"))
-        return IconKind::Flask;
-    if (has("Scroll") || has("Letter"))
-        return IconKind::Scroll;
-    if (has("Ring") || has("Charm"))
-        return IconKind::Ring;
-    if (has("Gem") || has("Dust") || has("Lapis"))
-        return IconKind::Gem;
-    if (has("Arrow") || has("Dart") || has("Feather"))
-        return IconKind::Arrows;
-    if (has("Token") || has("Horn") || has("Key") || has("Ration"))
-        return IconKind::Token;
-    if (has("Waystone") || has("Stone"))
-        return IconKind::Stone;
-    if (has("Helm") || has("Circlet"))
-        return IconKind::Helmet;
-    if (has("Blade") || has("Sabre") || has("Sword"))
-        return IconKind::Blade;
-    return KindOfAtlas(type);
-}
-
 } // namespace
 
 IconKind KindOfAtlas(int part)
@@ -372,6 +350,72 @@ IconKind KindOfAtlas(int part)
     static const IconKind armour[6] = {IconKind::Helmet, IconKind::Armour, IconKind::Gloves,
                                        IconKind::Boots,  IconKind::Shield, IconKind::Ring};
     return armour[part % 6];
+}
+
+namespace
+{
+
+// The atlas of an item type's icons, as the client picks it: weapons of the second range share
+// the first range's atlases, armour of the later ranges the first armour atlases, and the arrows,
+// draughts, charms and their like atlas 25.
+int PartOfType(int type)
+{
+    if (type == 38 || type == 41 || type == 43 || type == 44 || type == 94)
+        return 25;
+    if (type >= 45 && type <= 65)
+    {
+        static const int weapons[21] = {1, 2, 3,  4,  5,  5,  6,  6,  7,  7, 8,
+                                        8, 9, 10, 11, 12, 12, 13, 13, 14, 15};
+        return weapons[type - 45];
+    }
+    if (type >= 66 && type <= 77)
+        return 16 + (type - 66) % 6;
+    if (type >= 81 && type <= 92)
+        return 31 + (type - 81) % 6;
+    if (type == 95)
+        return 30;
+    if (type == 28 || type == 29)
+        return 27;
+    if (type == 99)
+        return 28;
+    return type;
+}
+
+} // namespace
+
+bool KindOfSampleItem(const std::string& name, IconKind& kind)
+{
+    struct Word
+    {
+        const char* word;
+        IconKind kind;
+    };
+    // First match wins: "Lapis of Blades" is a gem, "Runed Blade" a blade, "Rune Stone" a stone.
+    static const Word words[] = {
+        {"Potion", IconKind::Flask},   {"Draught", IconKind::Flask},  {"Tonic", IconKind::Flask},
+        {"Salts", IconKind::Flask},    {"Scroll", IconKind::Scroll},  {"Letter", IconKind::Scroll},
+        {"Ring", IconKind::Ring},      {"Charm", IconKind::Ring},     {"Gem", IconKind::Gem},
+        {"Dust", IconKind::Gem},       {"Lapis", IconKind::Gem},      {"Ruby", IconKind::Gem},
+        {"Sapphire", IconKind::Gem},   {"Emerald", IconKind::Gem},    {"Arrow", IconKind::Arrows},
+        {"Dart", IconKind::Arrows},    {"Feather", IconKind::Arrows}, {"Token", IconKind::Token},
+        {"Horn", IconKind::Token},     {"Key", IconKind::Token},      {"Ration", IconKind::Token},
+        {"Etin", IconKind::Token},     {"Blade", IconKind::Blade},    {"Sabre", IconKind::Blade},
+        {"Sword", IconKind::Blade},    {"Axe", IconKind::Axe},        {"Bow", IconKind::Bow},
+        {"Waystone", IconKind::Stone}, {"Stone", IconKind::Stone},    {"Rune", IconKind::Stone},
+        {"Helm", IconKind::Helmet},    {"Circlet", IconKind::Helmet},
+    };
+    for (const Word& w : words)
+        if (name.find(w.word) != std::string::npos)
+        {
+            kind = w.kind;
+            return true;
+        }
+    return false;
+}
+
+int IconCellHue(uint32_t cell)
+{
+    return int(cell * 7 % 24) * 15;
 }
 
 Image IconPicture(IconKind kind, uint32_t side, int hue)
@@ -418,10 +462,88 @@ private:
     std::map<int, Image> m_cache;
 };
 
-// Twenty-four hues, neighbouring cells far apart on the wheel.
-int CellHue(uint32_t cell)
+constexpr int kItemAtlasCount = 41;
+const char* const kSomo[4] = {"icon_somo.dds", "icon_somo1.dds", "icon_somo2.dds", "icon_somo3.dds"};
+
+std::string ItemAtlasName(int n, bool high)
 {
-    return int(cell * 7 % 24) * 15;
+    char name[16];
+    std::snprintf(name, sizeof(name),
+                  high ? (n < 10 ? "10%d.dds" : "1%d.dds") : (n < 10 ? "0%d.dds" : "%d.dds"), n);
+    return name;
+}
+
+int ItemAtlasColumns(int n)
+{
+    return n == 25 ? 16 : (n == 27 || n == 28 || n == 30) ? 8 : 4;
+}
+
+// The types whose icons lie 16 to a row and never in a high atlas.
+bool SixteenPerRow(int type)
+{
+    static const int types[] = {25, 38, 41, 42, 43, 44, 78, 79, 80, 94, 100, 101, 102, 103};
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+// Where the client finds the icon of an item of `type` whose record gives icon number `icon`: the
+// atlas file in data/interface/icon and the cell. False for a record that draws the bag's picture
+// or a cell past its atlas.
+bool IconPlaceOf(int type, int icon, std::string& file, uint32_t& cell)
+{
+    int c = icon - 1;
+    const bool reduces = !SixteenPerRow(type) && type != 30 && type != 95;
+    const bool high = reduces && c >= 100;
+    if (high)
+        c -= 100;
+    if (c < 0 || c == 255)
+        return false;
+    int columns = 16;
+    if (type == 42)
+        file = kSomo[0];
+    else if (type >= 78 && type <= 80)
+        file = kSomo[1];
+    else if (type == 100 || type == 101)
+        file = kSomo[2];
+    else if (type == 102 || type == 103)
+        file = kSomo[3];
+    else
+    {
+        const int part = PartOfType(type);
+        if (part < 1 || part > kItemAtlasCount)
+            return false;
+        file = ItemAtlasName(part, high);
+        columns = ItemAtlasColumns(part);
+    }
+    cell = uint32_t(c);
+    return c < columns * 16;
+}
+
+using CellKinds = std::map<uint32_t, IconKind>;
+
+// The cells the sample items' icons use, each drawn as what its item's name says. Two items of
+// different kinds on one cell would show one of them as the other's picture: that is the table's
+// fault, and the sample is not made.
+std::map<std::string, CellKinds> ClaimedCells()
+{
+    std::map<std::string, CellKinds> claims;
+    std::map<std::string, std::string> claimants;
+    const ItemTable items = SampleItemTable();
+    for (size_t t = 0; t < items.size(); ++t)
+        for (const ItemRow& row : items[t])
+        {
+            std::string file;
+            uint32_t cell = 0;
+            IconKind kind = IconKind::Count;
+            if (!KindOfSampleItem(row.name, kind) || !IconPlaceOf(int(t + 1), row.fixed.bytes[3], file, cell))
+                continue;
+            const auto [it, added] = claims[file].emplace(cell, kind);
+            const std::string where = file + " cell " + std::to_string(cell);
+            if (added)
+                claimants[where] = row.name;
+            else if (it->second != kind)
+                throw std::runtime_error("icon " + where + " of " + claimants[where] + " and " + row.name);
+        }
+    return claims;
 }
 
 } // namespace
@@ -429,56 +551,47 @@ int CellHue(uint32_t cell)
 void DrawIconPictures(DataFolder& folder)
 {
     PictureCache pictures;
-    std::map<int, std::string> encoded;
     const std::string dir = "data/interface/icon/";
-    for (uint32_t n = 1; n <= 41; ++n)
+    const std::map<std::string, CellKinds> claims = ClaimedCells();
+    // Atlases of the same cells are the same picture: encoded once. A cell no sample item uses
+    // shows the atlas's own kinds in turn.
+    std::map<std::string, std::string> encoded;
+    auto add = [&](const std::string& file, uint32_t columns, const std::vector<IconKind>& kinds)
     {
-        char low[16], high[16];
-        std::snprintf(low, sizeof(low), n < 10 ? "0%u.dds" : "%u.dds", n);
-        std::snprintf(high, sizeof(high), n < 10 ? "10%u.dds" : "1%u.dds", n);
-        const uint32_t columns = n == 25 ? 16 : (n == 27 || n == 28 || n == 30) ? 8 : 4;
-        const IconKind kind = KindOfAtlas(int(n));
-        // Atlases of one kind and width are the same picture: encoded once.
-        const int key = int(kind) * 100 + int(columns);
+        static const CellKinds none;
+        auto claimed = claims.find(file);
+        const CellKinds& cells = claimed != claims.end() ? claimed->second : none;
+        std::string key = std::to_string(columns) + ":";
+        for (IconKind kind : kinds)
+            key += std::to_string(int(kind)) + ",";
+        for (const auto& [cell, kind] : cells)
+            key += " " + std::to_string(cell) + "=" + std::to_string(int(kind));
         auto it = encoded.find(key);
         if (it == encoded.end())
         {
-            auto picture = [&](uint32_t cell) { return pictures.Get(kind, CellHue(cell)); };
+            auto picture = [&](uint32_t cell)
+            {
+                auto c = cells.find(cell);
+                return pictures.Get(c != cells.end() ? c->second : kinds[cell % kinds.size()],
+                                    IconCellHue(cell));
+            };
             it = encoded.emplace(key, EncodeDds(Atlas(columns, 16, picture), DdsFormat::A8R8G8B8, false))
                      .first;
         }
-        folder.AddMember(dir + low, it->second);
-        folder.AddMember(dir + high, it->second);
-    }
-    // The usable items (types 100 to 103 in the last two "somo" atlases) by what their names say.
-    std::map<uint32_t, IconKind> usable[2];
-    const ItemTable items = SampleItemTable();
-    for (size_t t = 99; t < items.size() && t < 103; ++t)
-        for (const ItemRow& row : items[t])
-        {
-            const uint32_t cell = uint32_t(row.fixed.bytes[3]) - 1u;
-            usable[t >= 101 ? 1 : 0].emplace(cell, KindOfItem(int(t + 1), row.name));
-        }
-    const char* somo[4] = {"icon_somo.dds", "icon_somo1.dds", "icon_somo2.dds", "icon_somo3.dds"};
-    for (uint32_t i = 0; i < 4; ++i)
-    {
-        auto picture = [&](uint32_t cell)
-        {
-            IconKind kind = i == 0 ? IconKind::Ring : i == 1 ? IconKind::Stone : IconKind::Token;
-            if (i >= 2)
-            {
-                auto it = usable[i - 2].find(cell);
-                kind = it != usable[i - 2].end() ? it->second : cell % 2 ? IconKind::Flask : IconKind::Scroll;
-            }
-            return pictures.Get(kind, CellHue(cell));
-        };
-        folder.AddMember(dir + somo[i], EncodeDds(Atlas(16, 16, picture), DdsFormat::A8R8G8B8, false));
-    }
+        folder.AddMember(dir + file, it->second);
+    };
+    for (int n = 1; n <= kItemAtlasCount; ++n)
+        for (bool high : {false, true})
+            add(ItemAtlasName(n, high), uint32_t(ItemAtlasColumns(n)), {KindOfAtlas(n)});
+    add(kSomo[0], 16, {IconKind::Ring});
+    add(kSomo[1], 16, {IconKind::Stone});
+    for (int i = 2; i < 4; ++i)
+        add(kSomo[i], 16, {IconKind::Scroll, IconKind::Flask});
     const char* rapis[3] = {"icon_rapis.dds", "icon_quest.dds", "icon_quest2.dds"};
     for (uint32_t i = 0; i < 3; ++i)
     {
         const IconKind kind = i == 0 ? IconKind::Gem : IconKind::Scroll;
-        auto picture = [&](uint32_t cell) { return pictures.Get(kind, CellHue(cell)); };
+        auto picture = [&](uint32_t cell) { return pictures.Get(kind, IconCellHue(cell)); };
         folder.AddMember(dir + rapis[i], EncodeDds(Atlas(8, 16, picture), DdsFormat::A8R8G8B8, false));
     }
     // Skills: the element of the cell.

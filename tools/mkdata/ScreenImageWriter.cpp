@@ -11,6 +11,7 @@ void WriteScreenImages(DataFolder& folder)
 {
     folder.AddMember("data/interface/startup_logo.bmp",
                      EncodeBmp24(SolidImage(512, 256, kStartupLogoColour)));
+    folder.AddMember("data/interface/logo_region4.tga", EncodeFlatTga(512, 256, kRegion4LogoColour));
 
     // The loading screen draws one of ten pictures at random; flat images are stretched as they are,
     // so they stay small.

@@ -8,6 +8,9 @@ namespace mkdata
 {
 
 constexpr uint32_t kStartupLogoColour = 0xFF2A4A7A;
+// The logo region 4's start shows between the start-up logo and the login screen (a TGA, its alpha
+// taken from the texture).
+constexpr uint32_t kRegion4LogoColour = 0xFF6A3A2A;
 // The loading screen's background pictures (every one the screen may draw) and its bar.
 constexpr uint32_t kLoadingBackgroundColour = 0xFF3C2E4E;
 constexpr uint32_t kLoadBarFrameColour = 0xFF5A5A5A;

@@ -1,12 +1,15 @@
-// The save point in the whole client against the test peer: the player uses the waystone in the
-// bag, travels to the place the server listed at entry, uses the waystone again and saves the
-// position there; the peer checks both requests (the item, the point, the map and a finite
-// position) and warps the player. On the internal test server, which has the feature of several
-// save points, the same is done with the second point and the third.
+// The save point in the whole client against the test peer: the player opens the bag, drags the
+// waystone onto the quick bar, uses it by a right click on its bag cell, travels to the place the
+// server listed at entry, uses it again by its quick-bar key and saves the position there; the
+// peer checks both requests (the item, the point, the map and a finite position) and warps the
+// player. On the internal test server, which has the feature of several save points, the same is
+// done with the second point and the third.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,14 @@
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tools/mkdata/GameTablesWriter.h"
 #include "tools/mkdata/TerrainWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
+#include "ui/framework/IQuickSlotBar.h"
 #include "ui/services/CSavePos.h"
+#include "ui/sheets/CSheetItem.h"
 #include "world/CWorldMgr.h"
 
 namespace savepointe2e
@@ -28,6 +34,7 @@ namespace savepointe2e
 
 using createe2e::Join;
 using servicee2e::ClickAt;
+using servicee2e::LeftIs;
 using servicee2e::Mgr;
 using servicee2e::Point;
 
@@ -119,10 +126,68 @@ bool AtThePlace(float dx, float dz)
            std::fabs(own->Position[2] - (mkdata::SpawnZ + dz)) < 0.5f;
 }
 
-void UseTheWaystone(testkit::PreGameDriver& d)
+CSheetItem* Bag()
 {
+    CInterfaceMgr* mgr = Mgr();
+    return mgr ? dynamic_cast<CSheetItem*>(mgr->sheetItem.get()) : nullptr;
+}
+
+// The middle of the waystone's cell in the shown bag.
+Point WaystoneCell()
+{
+    return {Bag()->x + 15 + 39 * (kSlot % 6) + 16, Bag()->y + 283 + 39 * (kSlot / 6) + 16};
+}
+
+// The middle of the main quick bar's first cell, which key 1 uses on its first page.
+Point FirstBarCell()
+{
+    const CWindow* bar = Mgr()->quickSlot.get();
+    return {bar->x + 30 + 16, bar->y + 10 + 16};
+}
+
+// I opens the bag; the waystone is dragged from its cell onto the quick bar's first cell, which
+// takes it (an item the bar refuses would be offered for throwing away).
+void PutTheWaystoneOnTheQuickBar(testkit::PreGameDriver& d)
+{
+    d.PressKey(SDL_SCANCODE_I, SDLK_i, 23, [] { return Bag() && Bag()->visible; });
+    servicee2e::Drag(
+        d, "the waystone onto the quick bar", WaystoneCell, FirstBarCell,
+        [] { return Bag()->PickedSlot == kSlot; },
+        []
+        {
+            const QUICKSLOT_DATA& cell = ThePlayerData->QuickSlots[ThePlayerData->QuickSlotPage][0];
+            return LeftIs(0) && cell.Bag == kBag && cell.Slot == kSlot && cell.Used == 1;
+        });
+}
+
+// A right click on the waystone's cell in the bag opens the save-point window.
+void RightClickTheWaystone(testkit::PreGameDriver& d)
+{
+    auto at = std::make_shared<Point>();
     d.Do(
-         "the waystone used", [] { ThePlayerData->UseItem(kBag, kSlot); }, [] { return Window() != nullptr; })
+         "over the waystone",
+         [&d, at]
+         {
+             *at = WaystoneCell();
+             d.MoveMouseNow(at->first, at->second);
+         },
+         [at]
+         { return LeftIs(0) && TheInput->GetMouseX() == at->first && TheInput->GetMouseY() == at->second; })
+        .Do(
+            "right press on the waystone",
+            [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, at->first, at->second); },
+            [] { return TheInput->GetRightState() != 0; })
+        .Do(
+            "right release: the waystone used",
+            [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, at->first, at->second); },
+            [] { return TheInput->GetRightState() == 0 && Window() != nullptr; })
+        .Pause("its buttons faded in", 400);
+}
+
+// Key 1 uses the waystone from the quick bar.
+void PressItsQuickBarKey(testkit::PreGameDriver& d)
+{
+    d.PressKey(SDL_SCANCODE_1, SDLK_1, 2, [] { return Window() != nullptr; })
         .Pause("its buttons faded in", 400);
 }
 
@@ -150,16 +215,17 @@ Point SaveButton(int32_t point)
     return Point{Window()->x + 120 + 39, Window()->y + 50 + 92 * (point - 1) + 10};
 }
 
-// The waystone used, a travel to `to` and, there, the waystone used again and the position saved
-// at point `saveAt`.
+// The waystone put on the quick bar and used from the bag, a travel to `to` and, there, the
+// waystone used again by its quick-bar key and the position saved at point `saveAt`.
 void TravelAndSave(testkit::PreGameDriver& d, testkit::PeerLauncher& peer, const Place& to, int32_t saveAt)
 {
-    UseTheWaystone(d);
+    PutTheWaystoneOnTheQuickBar(d);
+    RightClickTheWaystone(d);
     ClickAt(d, "travel to point " + std::to_string(to.index), [to] { return TravelButton(to.index); });
     d.WaitUntil("the window closed", [] { return Window() == nullptr; })
         .WaitUntil("arrived", [to] { return AtThePlace(to.dx, to.dz); })
         .Pause("arrival settled", 1000);
-    UseTheWaystone(d);
+    PressItsQuickBarKey(d);
     servicee2e::KeepShot(d, "save_point_" + std::to_string(to.index) + ".tga");
     ClickAt(d, "save point " + std::to_string(saveAt), [saveAt] { return SaveButton(saveAt); });
     d.WaitUntil("the save answered", [&peer] { return !peer.Received("SavePos_Save").empty(); })
