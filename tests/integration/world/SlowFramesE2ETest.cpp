@@ -97,7 +97,8 @@ void TwoFrames(testkit::PreGameDriver& d, const std::string& what)
 }
 
 // The pointer moved to (x, y) and seen there by a frame.
-void PointerAt(testkit::PreGameDriver& d, const std::string& what, std::function<std::pair<int32_t, int32_t>()> at)
+void PointerAt(testkit::PreGameDriver& d, const std::string& what,
+               std::function<std::pair<int32_t, int32_t>()> at)
 {
     d.Do(
         "pointer " + what,
@@ -106,7 +107,8 @@ void PointerAt(testkit::PreGameDriver& d, const std::string& what, std::function
             const auto [x, y] = at();
             d.MoveMouseNow(x, y);
         },
-        [at] { return TheInput && TheInput->GetMouseX() == at().first && TheInput->GetMouseY() == at().second; });
+        [at]
+        { return TheInput && TheInput->GetMouseX() == at().first && TheInput->GetMouseY() == at().second; });
 }
 
 struct HotKey
@@ -166,8 +168,7 @@ TEST(SlowFramesE2E, TapsAndClicksInsideOneFrameAreSeenOnceWhereTheyHappened)
             *standing = {Own()->Position[0], Own()->Position[2]};
             Tap(SDL_SCANCODE_W, SDLK_w);
         },
-        [standing]
-        {
+        [standing] {
             return std::hypot(Own()->Position[0] - standing->first, Own()->Position[2] - standing->second) >
                    0.1f;
         });
@@ -183,7 +184,8 @@ TEST(SlowFramesE2E, TapsAndClicksInsideOneFrameAreSeenOnceWhereTheyHappened)
         "tap Enter to open the line", [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); },
         [] { return TheInput->chatInputOpen != 0; });
     d.Do(
-        "rub out the channel's prefix", [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
+        "rub out the channel's prefix",
+        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
         []
         {
             testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
