@@ -96,6 +96,11 @@ void CInput::UpdateMouse()
 
     if (cSecondary & 0x80)
     {
+        // The frame of the press may be the first to see the pointer where the button went down
+        // (on a slow machine the move onto a cell and the click fall into one frame): the click
+        // acts there, and the drag starts there.
+        if (m_right == Pressed)
+            TakePointerOnScreen();
         // Drag: measure how far the system cursor went and pin it back where the drag began.
         int32_t cx, cy;
         InputGetCursorPos(cx, cy);
@@ -146,6 +151,21 @@ void CInput::UpdateMouse()
             y = m_screen.displayHeight;
         m_left = m_right = Idle;
     }
+    m_mouseX = x;
+    m_mouseY = y;
+}
+
+void CInput::TakePointerOnScreen()
+{
+    int32_t x, y;
+    InputGetCursorPos(x, y);
+    if (!m_screen.fullScreen)
+    {
+        InputScreenToClient(x, y);
+        ToScreenPixels(x, y);
+    }
+    if (x < 0 || x > m_screen.displayWidth || y < 0 || y > m_screen.displayHeight)
+        return;
     m_mouseX = x;
     m_mouseY = y;
 }

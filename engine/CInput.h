@@ -101,6 +101,9 @@ public:
 private:
     int32_t NextButtonState(uint8_t current, uint8_t previous, int32_t state) const;
     void ToScreenPixels(int32_t& x, int32_t& y) const;
+    // The pointer's position in screen pixels as the mouse position, when it lies inside the
+    // display's bounds.
+    void TakePointerOnScreen();
 
     SKeyboard* m_keyboardRef = nullptr;
     SMouse* m_mouseRef = nullptr;

@@ -120,11 +120,18 @@ bool ButtonUnseen(const InputState& s, int b)
     return s.buttonLatched[b] || s.buttons[b] != s.buttonsReported[b];
 }
 
-bool TextMustWait(const InputState& s)
+bool AnyButtonUnseen(const InputState& s)
 {
     for (int b = 0; b < 8; ++b)
         if (ButtonUnseen(s, b))
             return true;
+    return false;
+}
+
+bool TextMustWait(const InputState& s)
+{
+    if (AnyButtonUnseen(s))
+        return true;
     for (uint32_t code = 1; code < kInputKeyboardStateSize; ++code)
         if (s.keyOrdersText[code] && KeyUnseen(s, uint8_t(code)))
             return true;
@@ -219,6 +226,10 @@ bool InputMustWait(const SDL_Event& event)
         const int b = ButtonByte(event.button.button);
         return b >= 0 && ButtonUnseen(s, b);
     }
+    case SDL_MOUSEMOTION:
+        // The frame reads one pointer position: the one of its click, not where the pointer went
+        // on to before a slow frame came round.
+        return event.motion.which != SDL_TOUCH_MOUSEID && AnyButtonUnseen(s);
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
     case SDL_TEXTEDITING_EXT:
@@ -226,6 +237,11 @@ bool InputMustWait(const SDL_Event& event)
     default:
         return false;
     }
+}
+
+bool InputKeySeenDown(uint8_t code)
+{
+    return (State().keysReported[code] & 0x80) != 0;
 }
 
 uint32_t InputReadCount()

@@ -17,6 +17,7 @@
 #include "platform/ime/ImeEvents.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/net/NetSocket.h"
 #include "platform/web/WebEvents.h"
@@ -53,6 +54,9 @@ struct WindowState
     std::string lastError;
     std::array<bool, 256> keyDown{};
     std::array<bool, 256> keyPressedSinceQuery{};
+    // The keyboard device's code of the key that last went down under each virtual key, to ask the
+    // input layer what the frame's keyboard read saw of it.
+    std::array<uint8_t, 256> keyCode{};
     // An SDL event left queued until a frame reads the input before it (InputMustWait).
     bool holding = false;
     uint32_t readsWhenHeld = 0;
@@ -117,21 +121,25 @@ void Post(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam
     State().queue.push_back(WindowMessage{window, message, wParam, lParam});
 }
 
-void TrackKeyCode(uint32_t vk, bool down)
+void TrackKeyCode(uint32_t vk, bool down, uint8_t code)
 {
     if (vk == 0 || vk > 255)
         return;
     WindowState& s = State();
     if (down && !s.keyDown[vk])
+    {
         s.keyPressedSinceQuery[vk] = true;
+        s.keyCode[vk] = code;
+    }
     s.keyDown[vk] = down;
 }
 
 void TrackKey(const SDL_KeyboardEvent& key)
 {
     const bool down = key.type == SDL_KEYDOWN;
-    TrackKeyCode(VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode), down);
-    TrackKeyCode(SideVirtualKeyFromSdl(key.keysym.scancode), down);
+    const uint8_t code = KeyCodeFromScancode(key.keysym.scancode);
+    TrackKeyCode(VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode), down, code);
+    TrackKeyCode(SideVirtualKeyFromSdl(key.keysym.scancode), down, code);
 }
 
 // One SDL event as window messages.
@@ -591,7 +599,11 @@ int16_t GetAsyncKeyState(int virtualKey)
         return InputIsButtonDown(0) ? int16_t(0x8000) : int16_t(0);
     WindowState& s = State();
     auto vk = size_t(virtualKey);
-    int16_t state = s.keyDown[vk] ? int16_t(0x8000) : int16_t(0);
+    // Down for the whole frame whose keyboard read saw it down: a tap that went down and up again
+    // between two slow frames is down for the frame that reads it, as it is on the keyboard device,
+    // so that the frame's code sees the key alike through either.
+    const bool down = s.keyDown[vk] || (s.keyCode[vk] != 0 && InputKeySeenDown(s.keyCode[vk]));
+    int16_t state = down ? int16_t(0x8000) : int16_t(0);
     if (s.keyPressedSinceQuery[vk])
         state = int16_t(state | 1);
     s.keyPressedSinceQuery[vk] = false;
@@ -604,6 +616,7 @@ void ResetForTest()
     WindowState& s = State();
     s.keyDown.fill(false);
     s.keyPressedSinceQuery.fill(false);
+    s.keyCode.fill(0);
     s.holding = false;
     s.dryWhileHolding = false;
     while (!s.windows.empty())

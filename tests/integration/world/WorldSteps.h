@@ -128,9 +128,10 @@ inline std::string SpawnFields()
 
 // The peer's script of one walker (3001, "Walker", of `level`) logged in as `account` entering map 1
 // at the spawn point; `serveWorld` are the options of the world step after its character, which
-// serves until the client steps into a portal.
+// serves until the client steps into a portal. `inventory` is the item list the character enters
+// with.
 inline std::string WalkerScript(std::string_view account, int userId, std::string_view session, int level,
-                                std::string_view serveWorld)
+                                std::string_view serveWorld, std::string_view inventory = "[]")
 {
     using createe2e::Join;
     const std::string login = createe2e::LoginSession(account, userId, session);
@@ -150,7 +151,8 @@ inline std::string WalkerScript(std::string_view account, int userId, std::strin
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
                                    at, R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
+                                   inventory, R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",

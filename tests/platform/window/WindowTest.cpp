@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/Input.h"
@@ -285,6 +286,37 @@ TEST_F(WindowTest, EventsWaitForTheReadOfTheInputBeforeThem)
         wasDown = down;
     }
     EXPECT_EQ(presses, 2);
+
+    // A tap between two frames: the key state reads it down for the frame whose read saw it (the
+    // chat's Enter goes by the key state), and up from the next frame on.
+    auto returnDown = []
+    { return (uint16_t(win::GetAsyncKeyState(int(VirtualKey::Return))) & 0x8000u) != 0; };
+    enter();
+    frame();
+    EXPECT_TRUE(returnDown());
+    EXPECT_TRUE(returnDown());
+    frame();
+    EXPECT_FALSE(returnDown());
+
+    // A move, a click and a move on between two frames: the frame of the press and the frame of
+    // the release read the pointer where the button went down and up, the next one where it went
+    // on to.
+    auto pointer = []
+    {
+        int32_t x = 0, y = 0;
+        InputGetCursorPos(x, y);
+        InputScreenToClient(x, y);
+        return std::pair{x, y};
+    };
+    testkit::PushMouseMotion(20, 20, 15, 15);
+    testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, 20, 20);
+    testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, 20, 20);
+    testkit::PushMouseMotion(40, 30, 20, 10);
+    for (const auto& want : {std::pair{20, 20}, std::pair{20, 20}, std::pair{40, 30}})
+    {
+        frame();
+        EXPECT_EQ(pointer(), want);
+    }
 
     // A pump that reads no input (a wait) lets the held event go after one more pass.
     click();
