@@ -45,7 +45,8 @@ protected:
         const uint32_t side = atlas.Width() / uint32_t(where.perRow);
         if (side != mkdata::kIconPictureTexels || atlas.Height() != 16 * side)
             return ::testing::AssertionFailure() << place << ": cells of " << side << " texels";
-        const uint32_t left = uint32_t(where.cell % where.perRow) * side, top = uint32_t(where.cell / where.perRow) * side;
+        const uint32_t left = uint32_t(where.cell % where.perRow) * side,
+                       top = uint32_t(where.cell / where.perRow) * side;
         const mkdata::Image want = mkdata::IconPicture(kind, side, mkdata::IconCellHue(uint32_t(where.cell)));
         const std::vector<uint8_t>& px = atlas.levels[0].bytes;
         for (uint32_t y = 0; y < side; ++y)
@@ -116,10 +117,11 @@ TEST_F(SampleIconsTest, EveryItemsCellShowsTheKindItsNameAsksFor)
             const uint8_t type = uint8_t(t + 1), typeId = row.fixed.bytes[1];
             IconKind kind = IconKind::Count;
             CInfoBox::IconCell where;
-            if (!mkdata::KindOfSampleItem(row.name, kind) || !CInfoBox::FindItemIconCell(type, typeId, where) ||
-                where.bag)
+            if (!mkdata::KindOfSampleItem(row.name, kind) ||
+                !CInfoBox::FindItemIconCell(type, typeId, where) || where.bag)
                 continue;
-            EXPECT_TRUE(ShowsKind(type, typeId, kind)) << row.name << " (" << int(type) << "-" << int(typeId) << ")";
+            EXPECT_TRUE(ShowsKind(type, typeId, kind))
+                << row.name << " (" << int(type) << "-" << int(typeId) << ")";
             ++checked;
         }
     EXPECT_GT(checked, 50u);
