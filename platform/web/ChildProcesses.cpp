@@ -48,8 +48,7 @@ bool ReadProcFile(const std::string& path, size_t limit, std::string& text)
     return true;
 }
 
-template <class Number>
-bool ReadWhole(std::string_view token, Number& value)
+template <class Number> bool ReadWhole(std::string_view token, Number& value)
 {
     const char* end = token.data() + token.size();
     const auto [stop, error] = std::from_chars(token.data(), end, value);
@@ -93,7 +92,8 @@ bool ListedChildren(std::vector<int>& pids)
     while (const dirent* task = ::readdir(tasks))
     {
         if (!IsNumberName(task->d_name) ||
-            !ReadProcFile(std::string("/proc/self/task/") + task->d_name + "/children", kChildrenReadLimit, text))
+            !ReadProcFile(std::string("/proc/self/task/") + task->d_name + "/children", kChildrenReadLimit,
+                          text))
             continue;
         listed = true;
         for (int pid : ParseChildPids(text))
@@ -132,7 +132,8 @@ std::optional<ProcStat> ParseProcStat(std::string_view text)
         return std::nullopt;
     const std::vector<std::string_view> fields = Words(text.substr(close + 1), kResidentField + 1);
     ProcStat stat;
-    if (fields.size() <= kResidentField || fields[0].size() != 1 || !ReadWhole(fields[kParentField], stat.parent) ||
+    if (fields.size() <= kResidentField || fields[0].size() != 1 ||
+        !ReadWhole(fields[kParentField], stat.parent) ||
         !ReadWhole(fields[kResidentField], stat.residentPages))
         return std::nullopt;
     stat.name = std::string(text.substr(open + 1, close - open - 1));

@@ -137,7 +137,8 @@ TEST(ChildProcesses, FindsItsOwnRunningChildByNameAndNotAGrandchild)
     ::posix_spawnattr_destroy(&attributes);
     ASSERT_EQ(spawned, 0);
     // Until sh has started its sleep.
-    const std::string grandchildren = "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children";
+    const std::string grandchildren =
+        "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children";
     std::optional<uint64_t> memory;
     for (int i = 0; i < 200 && (!memory || platform::ParseChildPids(FileText(grandchildren)).empty()); ++i)
     {
