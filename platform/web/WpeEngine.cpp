@@ -15,12 +15,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <wayland-server.h>
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 #include <wpe/webkit.h>
 
 #include "platform/sys/Clock.h"
+#include "platform/web/ChildProcesses.h"
 #include "platform/web/WebView.h"
 
 namespace platform
@@ -38,9 +43,16 @@ constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
 // process that cannot shrink below the limit is ended, and the page reports it ran out of memory.
 // The shop's pages need a small part of it; a page that keeps allocating (its own script, a
 // third-party one, an advert) reaches it within seconds instead of taking the machine. The engine
-// measures on the page's own thread, between its tasks.
+// measures on the page's own thread, between its tasks, so a script that allocates inside one loop
+// that never returns is never measured there: the program measures the page processes too
+// (WatchPageMemory) and ends them at the same point.
 constexpr unsigned kPageMemoryLimitMb = 512;
+constexpr double kPageMemoryKillThreshold = 1.0;
 constexpr double kPageMemoryPollSeconds = 1.0;
+constexpr uint64_t kPageMemoryKillBytes = uint64_t(kPageMemoryLimitMb * kPageMemoryKillThreshold) << 20;
+// How often the program measures: a page allocating as fast as it can gains a few hundred MB
+// between two looks.
+constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
 
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
@@ -96,7 +108,10 @@ struct WpeCalls
 #undef CLIENT_WPE_DECLARE
 };
 
-// The process's engine: loaded once; a start that failed keeps its reason.
+class WpePage;
+
+// The process's engine: loaded once; a start that failed keeps its reason. Its pages, and when the
+// memory of their processes is looked at next.
 struct WpeEngine
 {
     bool tried = false;
@@ -104,6 +119,8 @@ struct WpeEngine
     std::string failure;
     WpeCalls call;
     WebKitWebContext* context = nullptr;
+    std::vector<WpePage*> pages;
+    std::chrono::steady_clock::time_point nextMemoryWatch{};
 };
 
 WpeEngine& Engine()
@@ -181,7 +198,7 @@ WebKitWebContext* MakeContext(const WpeCalls& c)
     // process at the limit itself.
     c.webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
     c.webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
-    c.webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+    c.webkit_memory_pressure_settings_set_kill_threshold(memory, kPageMemoryKillThreshold);
     c.webkit_memory_pressure_settings_set_poll_interval(memory, kPageMemoryPollSeconds);
     WebKitWebsiteDataManager* data = c.webkit_website_data_manager_new_ephemeral();
     // The context copies the settings and holds the data manager.
@@ -277,11 +294,6 @@ const char* EndOfProcess(WebKitWebProcessTerminationReason reason)
     }
 }
 
-void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
-{
-    static_cast<WebView*>(data)->OnStopped(EndOfProcess(reason));
-}
-
 uint32_t EventTime()
 {
     return GetTickCount();
@@ -313,16 +325,20 @@ public:
         m_page = c.webkit_web_view_new_with_context(backend, Engine().context);
         c.g_signal_connect_data(m_page, "load-changed", G_CALLBACK(OnLoadChanged), &view, nullptr,
                                 GConnectFlags(0));
-        c.g_signal_connect_data(m_page, "web-process-terminated", G_CALLBACK(OnProcessEnded), &view, nullptr,
+        c.g_signal_connect_data(m_page, "web-process-terminated", G_CALLBACK(OnProcessEnded), this, nullptr,
                                 GConnectFlags(0));
         c.wpe_view_backend_add_activity_state(m_backend, wpe_view_activity_state_in_window);
         SetActivity(false, false);
+        Engine().pages.push_back(this);
     }
     ~WpePage() override
     {
         const WpeCalls& c = Engine().call;
+        auto& pages = Engine().pages;
+        pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
         m_link->view = nullptr;
         c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_view);
+        c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
         // Ended here, not asked to close: a page whose script keeps its thread busy never reads
         // the request, and its process would live on (and keep allocating) for a while after the
         // viewer, or the whole program, is gone.
@@ -331,6 +347,16 @@ public:
     }
     WpePage(const WpePage&) = delete;
     WpePage& operator=(const WpePage&) = delete;
+
+    // Ends the page's process as the engine would at its memory limit, and says so as the engine
+    // would.
+    void EndForMemory()
+    {
+        if (!m_view.IsAlive())
+            return;
+        m_endedForMemory = true;
+        Engine().call.webkit_web_view_terminate_web_process(m_page);
+    }
 
     void LoadHtml(const std::string& html) override
     {
@@ -387,11 +413,42 @@ public:
     }
 
 private:
+    static void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+    {
+        auto* page = static_cast<WpePage*>(data);
+        if (page->m_endedForMemory && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+            reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+        page->m_view.OnStopped(EndOfProcess(reason));
+    }
+
     WebView& m_view;
+    bool m_endedForMemory = false;
     BackendLink* m_link = nullptr;
     wpe_view_backend* m_backend = nullptr;
     WebKitWebView* m_page = nullptr;
 };
+
+// The engine measures a page's memory only when the page's script lets it; a script that allocates
+// in a loop that never returns would take the machine. A few times a second the program looks at
+// the resident memory of its own page processes (children of this process by the engine's page
+// program's name), and past the engine's limit ends the pages through the engine. The engine does
+// not say which process is a page's, so every page is ended: the program shows one at a time.
+void WatchPageMemory(WpeEngine& e)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (e.pages.empty() || now < e.nextMemoryWatch)
+        return;
+    e.nextMemoryWatch = now + kPageMemoryWatchInterval;
+    for (const ChildProcess& process : RunningChildren(kHelpers[0]))
+        if (process.residentBytes > kPageMemoryKillBytes)
+        {
+            // A copy: ending a page calls back into its view.
+            const std::vector<WpePage*> pages = e.pages;
+            for (WpePage* page : pages)
+                page->EndForMemory();
+            return;
+        }
+}
 
 } // namespace
 
@@ -405,12 +462,13 @@ std::unique_ptr<WebEnginePage> OpenWebEnginePage(WebView& view, int32_t width, i
 
 void PumpWebEngineOnce()
 {
-    const WpeEngine& e = Engine();
+    WpeEngine& e = Engine();
     if (!e.started)
         return;
     // Bounded, so that a page that keeps the engine busy cannot hold the game's frame.
     for (int i = 0; i < 64 && e.call.g_main_context_pending(nullptr); ++i)
         e.call.g_main_context_iteration(nullptr, FALSE);
+    WatchPageMemory(e);
 }
 
 } // namespace platform

@@ -134,6 +134,7 @@ class FaultyAnswerTest(PeerTestCase):
     def test_faulty_answers(self):
         cases = [
             ("memory", "tester", lambda a: a.read(), b"new Array(1 << 20)"),
+            ("memory_loop", "tester", lambda a: a.read(), b"for (;;) {\n  if (kept.length * 8 < 2560)"),
             ("spin", "tester", lambda a: a.read(), b"for (;;) {}"),
             ("endless", "tester", lambda a: a.read(2), b"  "),
         ]

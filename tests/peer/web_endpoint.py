@@ -17,7 +17,8 @@ The peer runs the same page beside its game ports when its script has `web_shop`
 `answer` names what an accepted post is answered with, to try the client against a faulty or hostile
 shop: "shop" (the default) the shop page; "memory" a page whose script keeps allocating memory (8 MB
 every 20 ms, up to MEMORY_PAGE_CAP_MB, so that a client without a limit cannot take the machine);
-"spin" a page whose script never returns; "endless" an HTML answer that never finishes (one byte a
+"memory_loop" a page whose script allocates inside one loop that never returns (8 MB a turn, as fast
+as it can, up to MEMORY_LOOP_CAP_MB; then it spins on, holding what it took); "spin" a page whose script never returns; "endless" an HTML answer that never finishes (one byte a
 second, for ENDLESS_SECONDS at most)."""
 
 import argparse
@@ -33,14 +34,18 @@ import urllib.parse
 LOG_IN_PATH = "/cb_auth.action"
 BILLING_PATH = "/billing"
 SHOP_COLOUR = "#1f5f8b"
-ANSWERS = ("shop", "memory", "spin", "endless")
+ANSWERS = ("shop", "memory", "memory_loop", "spin", "endless")
 MEMORY_PAGE_CAP_MB = 2048
+MEMORY_LOOP_CAP_MB = 2560
 ENDLESS_SECONDS = 120
 
 MEMORY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
                "function eat() {\n  if (kept.length * 8 < %d)\n    kept.push(new Array(1 << 20).fill(kept.length));\n"
                "  setTimeout(eat, 20);\n}\neat();\n</script></body></html>\n"
                % (SHOP_COLOUR, MEMORY_PAGE_CAP_MB)).encode("utf-8")
+MEMORY_LOOP_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
+                    "for (;;) {\n  if (kept.length * 8 < %d)\n    kept.push(new Array(1 << 20).fill(kept.length));\n}\n"
+                    "</script></body></html>\n" % (SHOP_COLOUR, MEMORY_LOOP_CAP_MB)).encode("utf-8")
 SPIN_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>for (;;) {}</script>"
              "</body></html>\n" % SHOP_COLOUR).encode("utf-8")
 
@@ -84,7 +89,7 @@ def make_handler(password, salt, on_post, answer="shop"):
             elif answer == "endless":
                 self._answer_endlessly()
             else:
-                pages = {"memory": MEMORY_PAGE, "spin": SPIN_PAGE}
+                pages = {"memory": MEMORY_PAGE, "memory_loop": MEMORY_LOOP_PAGE, "spin": SPIN_PAGE}
                 page = pages.get(answer) or shop_page(record["fields"]["id"][0])
                 self._answer(200, page, "text/html; charset=utf-8")
 

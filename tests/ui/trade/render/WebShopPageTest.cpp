@@ -271,6 +271,11 @@ protected:
         }
         return true;
     }
+    // The page's script allocates without end: the page's process is ended at the memory limit
+    // within `withinMs` of the showing and before it takes `peakBoundMb`, while the game draws on;
+    // the next showing says why in the log and goes to the desktop's browser; no page process is
+    // left.
+    void ExpectEndedForMemory(long peakBoundMb, long withinMs);
 };
 
 class WebShopMemoryTest : public WebShopFaultyPageTest
@@ -279,14 +284,32 @@ protected:
     WebShopMemoryTest() : WebShopFaultyPageTest("memory") {}
 };
 
-// The page's script allocates without end: the engine ends its process at the memory limit within
-// seconds, while the game draws on; the next showing says why in the log and goes to the desktop's
-// browser; no page process is left.
+// The script allocates a little at a time from a timer, so the engine can measure it between its
+// tasks.
 TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
 {
     // Far above the limit the engine is given, far below what the page would take without one
     // (the server's page stops at 2 GB, so a failing run stays bounded too).
-    constexpr long kPeakBoundMb = 1400;
+    ExpectEndedForMemory(1400, kEngineWaitMs);
+}
+
+class WebShopMemoryLoopTest : public WebShopFaultyPageTest
+{
+protected:
+    WebShopMemoryLoopTest() : WebShopFaultyPageTest("memory_loop") {}
+};
+
+// The script allocates as fast as it can inside one loop that never returns, so the engine, which
+// measures between the page's tasks, never does: the program's own look at the page processes
+// ends it, as soon and as the engine would.
+TEST_F(WebShopMemoryLoopTest, APageThatEatsMemoryInOneLoopIsEndedAtTheLimitWhileTheGameDraws)
+{
+    // The server's loop stops allocating at 2.5 GB (and spins on), so a failing run stays bounded.
+    ExpectEndedForMemory(1400, 8000);
+}
+
+void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs)
+{
     std::string why;
     if (!MakeViewer(why))
         GTEST_SKIP() << why;
@@ -296,7 +319,7 @@ TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
     std::chrono::steady_clock::duration longestPass{};
     long peakMb = 0;
     int passes = 0;
-    while (viewer->browser->IsAlive() && peakMb < kPeakBoundMb &&
+    while (viewer->browser->IsAlive() && peakMb < peakBoundMb &&
            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kEngineWaitMs))
     {
         Draw();
@@ -314,8 +337,9 @@ TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
     std::printf("page ran %ld ms, peak %ld MB, %d passes drawn, longest pass %ld ms\n", ms(last - start),
                 peakMb, passes, ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running with " << peakMb << " MB";
+    EXPECT_LT(ms(last - start), withinMs);
     EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
-    EXPECT_LT(peakMb, kPeakBoundMb);
+    EXPECT_LT(peakMb, peakBoundMb);
     EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
     EXPECT_FALSE(Posts().empty()) << peer.LogText();
 

@@ -1,0 +1,186 @@
+#include "platform/web/ChildProcesses.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+
+namespace platform
+{
+
+namespace
+{
+
+// A stat line is a few hundred bytes (a name of 15 bytes, 52 numbers); a children list holds a few
+// ids of ours.
+constexpr size_t kStatReadLimit = 4096;
+constexpr size_t kChildrenReadLimit = 64 * 1024;
+constexpr size_t kMostChildren = 4096;
+// The name's longest form, with room to spare (the kernel cuts it to 15 bytes).
+constexpr size_t kLongestName = 64;
+// Fields after the name: the state is the 3rd of the line, the parent the 4th, the resident pages
+// the 24th.
+constexpr size_t kParentField = 4 - 3, kResidentField = 24 - 3;
+
+// Up to `limit` bytes of a /proc file; false when it cannot be opened.
+bool ReadProcFile(const std::string& path, size_t limit, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    text.assign(limit, '\0');
+    size_t got = 0;
+    while (got < limit)
+    {
+        const ssize_t n = ::read(fd, text.data() + got, limit - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return true;
+}
+
+template <class Number> bool ReadWhole(std::string_view token, Number& value)
+{
+    const char* end = token.data() + token.size();
+    const auto [stop, error] = std::from_chars(token.data(), end, value);
+    return !token.empty() && error == std::errc() && stop == end;
+}
+
+// The words of `text` between spaces and line feeds, at most `most`.
+std::vector<std::string_view> Words(std::string_view text, size_t most)
+{
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (words.size() < most)
+    {
+        at = text.find_first_not_of(" \n", at);
+        if (at == std::string_view::npos)
+            break;
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+bool IsNumberName(const char* name)
+{
+    for (const char* c = name; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return *name != '\0';
+}
+
+// The ids the kernel lists as children of this process's threads; false when it keeps no such lists
+// (a kernel built without them).
+bool ListedChildren(std::vector<int>& pids)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return false;
+    bool listed = false;
+    std::string text;
+    while (const dirent* task = ::readdir(tasks))
+    {
+        if (!IsNumberName(task->d_name) ||
+            !ReadProcFile(std::string("/proc/self/task/") + task->d_name + "/children", kChildrenReadLimit,
+                          text))
+            continue;
+        listed = true;
+        for (int pid : ParseChildPids(text))
+            if (pids.size() < kMostChildren && std::find(pids.begin(), pids.end(), pid) == pids.end())
+                pids.push_back(pid);
+    }
+    ::closedir(tasks);
+    return listed;
+}
+
+// Every process id, for a kernel without children lists: the parent is checked on each.
+std::vector<int> AllProcesses()
+{
+    std::vector<int> pids;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return pids;
+    while (const dirent* entry = ::readdir(proc))
+    {
+        int pid = 0;
+        if (IsNumberName(entry->d_name) && ReadWhole(entry->d_name, pid) && pid > 0)
+            pids.push_back(pid);
+    }
+    ::closedir(proc);
+    return pids;
+}
+
+} // namespace
+
+std::optional<ProcStat> ParseProcStat(std::string_view text)
+{
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
+        close - open - 1 > kLongestName)
+        return std::nullopt;
+    const std::vector<std::string_view> fields = Words(text.substr(close + 1), kResidentField + 1);
+    ProcStat stat;
+    if (fields.size() <= kResidentField || fields[0].size() != 1 ||
+        !ReadWhole(fields[kParentField], stat.parent) ||
+        !ReadWhole(fields[kResidentField], stat.residentPages))
+        return std::nullopt;
+    stat.name = std::string(text.substr(open + 1, close - open - 1));
+    stat.state = fields[0][0];
+    return stat;
+}
+
+std::vector<int> ParseChildPids(std::string_view text)
+{
+    std::vector<int> pids;
+    size_t at = 0;
+    while (pids.size() < kMostChildren)
+    {
+        const size_t space = text.find(' ', at);
+        if (space == std::string_view::npos)
+            break;
+        int pid = 0;
+        if (!ReadWhole(text.substr(at, space - at), pid) || pid <= 0)
+            break;
+        pids.push_back(pid);
+        at = space + 1;
+    }
+    return pids;
+}
+
+std::vector<ChildProcess> RunningChildren(std::string_view name)
+{
+    std::vector<int> pids;
+    if (!ListedChildren(pids))
+        pids = AllProcesses();
+    const int self = int(::getpid());
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const uint64_t pageBytes = pageSize > 0 ? uint64_t(pageSize) : 4096;
+    std::vector<ChildProcess> found;
+    std::string text;
+    for (int pid : pids)
+    {
+        if (!ReadProcFile("/proc/" + std::to_string(pid) + "/stat", kStatReadLimit, text))
+            continue;
+        const std::optional<ProcStat> stat = ParseProcStat(text);
+        // An ended process not yet reaped holds no memory (and its id is still ours).
+        if (!stat || stat->parent != self || stat->name != name || stat->state == 'Z' || stat->state == 'X')
+            continue;
+        const uint64_t most = std::numeric_limits<uint64_t>::max() / pageBytes;
+        found.push_back({pid, std::min(stat->residentPages, most) * pageBytes});
+    }
+    return found;
+}
+
+} // namespace platform

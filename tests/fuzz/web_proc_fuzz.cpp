@@ -1,0 +1,29 @@
+// This process's children as the kernel's /proc files describe them: the input is read both as a
+// stat line and as a children list.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/web/ChildProcesses.h"
+#include "tests/fuzz/FuzzKit.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (const auto stat = platform::ParseProcStat(text))
+    {
+        if (stat->name.size() > size)
+            fuzzkit::Fail("a name longer than the line");
+        if (text.find(stat->name) == std::string_view::npos)
+            fuzzkit::Fail("a name that is not in the line");
+    }
+    const auto pids = platform::ParseChildPids(text);
+    if (pids.size() > 4096 || pids.size() * 2 > size)
+        fuzzkit::Fail("more ids than the list holds");
+    for (int pid : pids)
+        if (pid <= 0)
+            fuzzkit::Fail("an id that is no process's");
+    return 0;
+}

@@ -1,0 +1,169 @@
+// This process's children as /proc describes them: stat lines and children lists read from the
+// kernel's own format, malformed and cut-short ones refused, and a child of this test found with its
+// memory while its own child is not.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/web/ChildProcesses.h"
+
+extern char** environ;
+
+namespace
+{
+
+// A stat line of the kernel's shape: fields 5 to 23 as a real one has them, negative ones among them.
+std::string StatLine(const std::string& name, const std::string& state, const std::string& parent,
+                     const std::string& resident)
+{
+    return "4242 (" + name + ") " + state + " " + parent +
+           " 4242 4242 0 -1 4194560 1234 0 0 0 10 5 0 0 20 0 17 0 232037 3133440 " + resident +
+           " 18446744073709551615 94494942052352 94494942072233 0 0 0 0 0 0 0 0 0 17 7 0 0 0 0 0\n";
+}
+
+TEST(ChildProcesses, ReadsTheKernelsStatLineAndRefusesOthers)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool read;
+        std::string name;
+        int parent;
+        uint64_t resident;
+    };
+    const Case cases[] = {
+        {"a page process", StatLine("WPEWebProcess", "S", "77", "131072"), true, "WPEWebProcess", 77, 131072},
+        {"a name with spaces and parentheses", StatLine("a) (b c)", "R", "1", "5"), true, "a) (b c)", 1, 5},
+        {"an empty name", StatLine("", "Z", "9", "0"), true, "", 9, 0},
+        {"the largest resident count", StatLine("x", "S", "9", "18446744073709551615"), true, "x", 9,
+         18446744073709551615ull},
+        {"no closing parenthesis", "4242 (WPEWebProcess S 77 1 2 3", false, "", 0, 0},
+        {"no name at all", "4242 S 77", false, "", 0, 0},
+        {"a parenthesis closed before it opens", ") 4242 ( S 77", false, "", 0, 0},
+        {"cut before the resident count", StatLine("x", "S", "77", "5").substr(0, 60), false, "", 0, 0},
+        {"a parent that is no number", StatLine("x", "S", "7x", "5"), false, "", 0, 0},
+        {"a parent too large for an id", StatLine("x", "S", "99999999999", "5"), false, "", 0, 0},
+        {"a resident count that is no number", StatLine("x", "S", "7", "12k"), false, "", 0, 0},
+        {"a resident count past 64 bits", StatLine("x", "S", "7", "18446744073709551616"), false, "", 0, 0},
+        {"a negative resident count", StatLine("x", "S", "7", "-5"), false, "", 0, 0},
+        {"a state of two letters", StatLine("x", "SS", "7", "5"), false, "", 0, 0},
+        {"a name longer than any", StatLine(std::string(200, 'n'), "S", "7", "5"), false, "", 0, 0},
+        {"nothing", "", false, "", 0, 0},
+        {"bytes of no line", std::string("\0\xff(\x01)\n", 6), false, "", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::optional<platform::ProcStat> stat = platform::ParseProcStat(c.text);
+        ASSERT_EQ(stat.has_value(), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(stat->name, c.name);
+        EXPECT_EQ(stat->parent, c.parent);
+        EXPECT_EQ(stat->residentPages, c.resident);
+    }
+}
+
+TEST(ChildProcesses, ReadsChildrenListsUpToTheFirstFaultAndLeavesACutIdOut)
+{
+    std::string many;
+    for (int i = 1; i <= 5000; ++i)
+        many += std::to_string(i) + " ";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::vector<int> pids;
+    };
+    const Case cases[] = {
+        {"the kernel's list", "15346 15387 ", {15346, 15387}},
+        {"an empty list", "", {}},
+        {"a last id cut short", "15346 153", {15346}},
+        {"a word that is no id", "15346 x 15387 ", {15346}},
+        {"a negative id", "-5 15387 ", {}},
+        {"id zero", "0 15387 ", {}},
+        {"an id too large", "99999999999 15387 ", {}},
+        {"two spaces", "15346  15387 ", {15346}},
+        {"a line feed in place of a space", "15346\n15387 ", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::ParseChildPids(c.text), c.pids);
+    }
+    const std::vector<int> most = platform::ParseChildPids(many);
+    ASSERT_EQ(most.size(), 4096u);
+    EXPECT_EQ(most.back(), 4096);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Whether `pid` is among this process's running children named `name`, and its memory.
+std::optional<uint64_t> ChildMemory(const char* name, int pid)
+{
+    for (const platform::ChildProcess& child : platform::RunningChildren(name))
+        if (child.pid == pid)
+            return child.residentBytes;
+    return std::nullopt;
+}
+
+TEST(ChildProcesses, FindsItsOwnRunningChildByNameAndNotAGrandchild)
+{
+    // sh starts a sleep of its own and waits: sh is this test's child, the sleep is not. Both in a
+    // group of their own, ended together below.
+    const char* argv[] = {"sh", "-c", "sleep 30 & wait", nullptr};
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "sh", nullptr, &attributes, const_cast<char**>(argv), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+    // Until sh has started its sleep.
+    const std::string grandchildren =
+        "/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children";
+    std::optional<uint64_t> memory;
+    for (int i = 0; i < 200 && (!memory || platform::ParseChildPids(FileText(grandchildren)).empty()); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        memory = ChildMemory("sh", child);
+    }
+    if (!memory)
+        ::kill(-child, SIGKILL);
+    ASSERT_TRUE(memory.has_value());
+    EXPECT_GT(*memory, 0u);
+    EXPECT_LT(*memory, uint64_t(1) << 30);
+    EXPECT_FALSE(ChildMemory("other", child).has_value());
+    EXPECT_TRUE(platform::RunningChildren("sleep").empty()) << "a grandchild taken for a child";
+
+    // Ended and not yet reaped: no longer running.
+    ASSERT_EQ(::kill(-child, SIGKILL), 0);
+    std::optional<uint64_t> after = memory;
+    for (int i = 0; i < 200 && after; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = ChildMemory("sh", child);
+    }
+    EXPECT_FALSE(after.has_value());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+} // namespace
