@@ -12,21 +12,43 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 namespace
 {
 
+// The sample's game tables (and, where asked, the NPC dialog table over them) written into a
+// temporary folder's archive; the folder is the working one, with the archive's index loaded.
+class SampleArchive
+{
+public:
+    explicit SampleArchive(bool withDialogTable = false)
+    {
+        tqEncUtil::ResetBuiltinKeys();
+        mkdata::DataFolder folder;
+        mkdata::WriteGameTables(folder);
+        if (withDialogTable)
+            mkdata::WriteNpcDialogData(folder);
+        if (!folder.Write(m_dir.Path(), mkdata::IndexLayout::Wide64, &error))
+            return;
+        m_cwd.emplace(m_dir.Path());
+        m_indexed = SALoadIndex();
+    }
+    bool Ready() const { return m_indexed; }
+
+    std::string error;
+
+private:
+    testkit::TempDir m_dir;
+    std::optional<testkit::ScopedWorkingDir> m_cwd;
+    bool m_indexed = false;
+};
+
 TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
 {
-    tqEncUtil::ResetBuiltinKeys();
-    testkit::TempDir dir;
-    mkdata::DataFolder folder;
-    mkdata::WriteGameTables(folder);
-    std::string error;
-    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-    testkit::ScopedWorkingDir cwd(dir.Path());
-    ASSERT_TRUE(SALoadIndex());
+    SampleArchive archive;
+    ASSERT_TRUE(archive.Ready()) << archive.error;
 
     CPlayerData pd;
     EXPECT_TRUE(pd.GameTables.LoadItemTable("data/Item", "item.SData"));
@@ -98,14 +120,8 @@ TEST(SampleDataTest, EveryTableLoadsFromTheArchive)
 // summed up after them (it was named after wolf pelts, and the summaries were placeholders).
 TEST(SampleDataTest, TheScenariosQuestsSayWhatTheyAskFor)
 {
-    tqEncUtil::ResetBuiltinKeys();
-    testkit::TempDir dir;
-    mkdata::DataFolder folder;
-    mkdata::WriteGameTables(folder);
-    std::string error;
-    ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-    testkit::ScopedWorkingDir cwd(dir.Path());
-    ASSERT_TRUE(SALoadIndex());
+    SampleArchive archive;
+    ASSERT_TRUE(archive.Ready()) << archive.error;
     CPlayerData pd;
     ASSERT_TRUE(pd.GameTables.LoadItemTable("data/Item", "item.SData"));
     ASSERT_TRUE(pd.GameTables.LoadMonsterTable("data/Monster", "Monster.SData"));
@@ -142,16 +158,8 @@ TEST(SampleDataTest, GateKeeperOnesThirdDestinationIsTheGuildWarMap)
     for (const bool withDialogTable : {false, true})
     {
         SCOPED_TRACE(withDialogTable);
-        tqEncUtil::ResetBuiltinKeys();
-        testkit::TempDir dir;
-        mkdata::DataFolder folder;
-        mkdata::WriteGameTables(folder);
-        if (withDialogTable)
-            mkdata::WriteNpcDialogData(folder);
-        std::string error;
-        ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
-        testkit::ScopedWorkingDir cwd(dir.Path());
-        ASSERT_TRUE(SALoadIndex());
+        SampleArchive archive(withDialogTable);
+        ASSERT_TRUE(archive.Ready()) << archive.error;
         CPlayerData pd;
         EXPECT_TRUE(pd.NpcFile.Load("data/NPC", "NpcQuest.SData"));
         SAFreeIndex();

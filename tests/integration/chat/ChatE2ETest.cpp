@@ -78,19 +78,7 @@ CChat* Chat()
 void SayInChat(testkit::PreGameDriver& d, const std::string& line)
 {
     d.PressEnter([] { return TheInput->chatInputOpen != 0; });
-    d.Do(
-        "rub out the channel's prefix for \"" + line + "\"",
-        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
-        []
-        {
-            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
-            if (TheTextInput && TheTextInput->GetText()[0])
-            {
-                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
-                return false;
-            }
-            return true;
-        });
+    worlde2e::RubOutChatPrefix(d, "rub out the channel's prefix for \"" + line + "\"");
     d.Type(line).PressEnter([] { return TheInput->chatInputOpen == 0; });
 }
 

@@ -58,19 +58,7 @@ bool PaneHoldsLine(const std::string& typeAndText)
 void OpenChatLine(testkit::PreGameDriver& d)
 {
     d.PressEnter([] { return TheInput->chatInputOpen != 0; });
-    d.Do(
-        "rub out the channel's prefix",
-        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
-        []
-        {
-            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
-            if (TheTextInput && TheTextInput->GetText()[0])
-            {
-                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
-                return false;
-            }
-            return true;
-        });
+    worlde2e::RubOutChatPrefix(d);
 }
 
 void SayInChat(testkit::PreGameDriver& d, const std::string& line)

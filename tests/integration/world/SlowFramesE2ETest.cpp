@@ -183,19 +183,7 @@ TEST(SlowFramesE2E, TapsAndClicksInsideOneFrameAreSeenOnceWhereTheyHappened)
     d.Do(
         "tap Enter to open the line", [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); },
         [] { return TheInput->chatInputOpen != 0; });
-    d.Do(
-        "rub out the channel's prefix",
-        [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
-        []
-        {
-            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
-            if (TheTextInput && TheTextInput->GetText()[0])
-            {
-                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
-                return false;
-            }
-            return true;
-        });
+    worlde2e::RubOutChatPrefix(d);
     TwoFrames(d, "the line empty");
     d.Do(
         "type, Enter and I in one frame",

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/CTextInput.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
@@ -27,6 +28,25 @@
 
 namespace worlde2e
 {
+
+// Rubs out the channel's prefix the chat line opens with, one Backspace a frame until the line is
+// empty (a held key repeats, so each press is released before the next).
+inline void RubOutChatPrefix(testkit::PreGameDriver& d,
+                             const std::string& what = "rub out the channel's prefix")
+{
+    d.Do(
+        what, [] { testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true); },
+        []
+        {
+            testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false);
+            if (TheTextInput && TheTextInput->GetText()[0])
+            {
+                testkit::PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, true);
+                return false;
+            }
+            return true;
+        });
+}
 
 // The members of a sample folder as loose files beside the driver's archive.
 inline void InstallFiles(testkit::PreGameDriver& d, const mkdata::DataFolder& folder)
