@@ -19,6 +19,7 @@
 #include "platform/gfx/GfxMath.h"
 #include "render/CRenderer.h"
 #include "shell/ScreenState.h"
+#include "shell/UiRequest.h"
 #include "tests/kit/PreGameDriver.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -128,18 +129,48 @@ inline void KeepShot(testkit::PreGameDriver& d, const std::string& name)
         [] { return true; });
 }
 
+// The heights on an NPC's body TalkTo aims its clicks at, in turn.
+inline constexpr float kTalkAims[] = {0.5f, 0.8f, 0.2f};
+
+// What TalkTo sees of the talk, printed every 1000th poll: a talk takes a few dozen, so a run that
+// never gets the dialog says where it stood.
+inline void SayWhereTheTalkStands(uint32_t poll, uint32_t npcId, int phase, size_t aim)
+{
+    if (poll % 1000 != 0)
+        return;
+    const CNpc* npc = TheWorldMgr ? TheWorldMgr->GetNpc(npcId) : nullptr;
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    const Point p = NpcOnScreen(npcId, kTalkAims[aim % std::size(kTalkAims)]);
+    std::fprintf(
+        stderr,
+        "talk state: phase %d aim %zu at %d,%d mouse %d,%d left %d pick %d request %d talk %d "
+        "dialog npc %u own %.3f,%.3f,%.3f target %u action mode %d action state %d npc %s%.3f,%.3f,%.3f "
+        "moving %d\n",
+        phase, aim, p.first, p.second, TheInput ? TheInput->GetMouseX() : -1,
+        TheInput ? TheInput->GetMouseY() : -1, TheInput ? TheInput->GetLeftState() : -1,
+        TheWorldMgr ? TheWorldMgr->PickNpc() : -1, int(PendingUiRequest), Mgr() && Mgr()->talk ? 1 : 0,
+        ThePlayerData->NpcObjectId, own ? own->Position[0] : 0.0f, own ? own->Position[1] : 0.0f,
+        own ? own->Position[2] : 0.0f, own ? own->SelectedTarget : 0u,
+        TheWorldMgr ? TheWorldMgr->Control.ActionMode : -1, own ? int(own->ActionState) : -1,
+        npc ? "" : "(none) ", npc ? npc->Position[0] : 0.0f, npc ? npc->Position[1] : 0.0f,
+        npc ? npc->Position[2] : 0.0f, npc ? npc->Moving : 0);
+}
+
 // The NPC clicked until its dialog opens (a click selects it, the next walks up and talks; a
 // click can fall between the polls on a loaded machine). Each click aims at the next of three
 // heights on the body: on the small screen the chat window or the own character can cover the
-// middle of an NPC that a player would click higher or lower.
+// middle of an NPC that a player would click higher or lower. No click goes while the dialog is on
+// its way: after a long frame's step the player stands in the NPC, the dialog opens over its body,
+// and a click there would land on the dialog's buttons.
 inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
 {
-    static constexpr float kAims[] = {0.5f, 0.8f, 0.2f};
     auto phase = std::make_shared<int>(0);
     auto aim = std::make_shared<size_t>(0);
+    auto polls = std::make_shared<uint32_t>(0);
     d.WaitUntil("the NPC dialog",
-                [&d, phase, aim, npcId]
+                [&d, phase, aim, polls, npcId]
                 {
+                    SayWhereTheTalkStands(++*polls, npcId, *phase, *aim);
                     if (Mgr()->talk != nullptr && ThePlayerData->NpcObjectId == npcId)
                     {
                         if (*phase == 1)
@@ -151,10 +182,11 @@ inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
                     }
                     if (*phase == 0)
                     {
-                        const Point p = NpcOnScreen(npcId, kAims[*aim % std::size(kAims)]);
+                        const Point p = NpcOnScreen(npcId, kTalkAims[*aim % std::size(kTalkAims)]);
                         if (TheInput->GetMouseX() != p.first || TheInput->GetMouseY() != p.second)
                             d.MoveMouseNow(p.first, p.second);
-                        else if (TheWorldMgr->PickNpc() == int32_t(npcId) && LeftIs(0))
+                        else if (RequestIs(UiRequest::None) && TheWorldMgr->PickNpc() == int32_t(npcId) &&
+                                 LeftIs(0))
                         {
                             d.MouseButtonNow(true);
                             *phase = 1;
