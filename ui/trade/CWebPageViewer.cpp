@@ -121,7 +121,7 @@ void CWebPageViewer::DesktopBrowserFailed(const char* why)
     opener = -1;
 }
 
-// xdg-open ends once the browser took the page, with a failure status where there is none; a
+// xdg-open ends once a browser took the page, with a failure status where none could start; a
 // browser started directly may run on, and is waited for by the window's message pump after the
 // viewer hides.
 void CWebPageViewer::WatchOpener()
