@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,14 +94,72 @@ bool IsLoopbackIpv4(const std::string& host)
     return parts == 4;
 }
 
-bool StartOpener(const std::string& target)
+// An opener started and not yet forgotten: running, or ended and waiting to be asked about.
+struct StartedOpener
 {
+    pid_t pid = 0;
+    bool ended = false;
+    bool failed = false;
+};
+
+// Ended openers kept until they are asked about; the billing page's are never asked about, and a
+// viewer hidden before its opener ended no longer asks, so the oldest go beyond this.
+constexpr size_t kEndedOpenersKept = 16;
+
+// Main thread only (the viewer and the window's message pump).
+std::vector<StartedOpener>& Openers()
+{
+    static std::vector<StartedOpener> openers;
+    return openers;
+}
+
+void Reap(StartedOpener& opener)
+{
+    if (opener.ended)
+        return;
+    int status = 0;
+    const pid_t done = ::waitpid(opener.pid, &status, WNOHANG);
+    if (done == 0 || (done < 0 && errno == EINTR))
+        return;
+    opener.ended = true;
+    // One that is no longer our child (done < 0) is not known to have failed.
+    opener.failed = done == opener.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void ForgetOldEndedOpeners()
+{
+    std::vector<StartedOpener>& openers = Openers();
+    size_t ended =
+        size_t(std::count_if(openers.begin(), openers.end(), [](const StartedOpener& o) { return o.ended; }));
+    for (auto it = openers.begin(); it != openers.end() && ended > kEndedOpenersKept;)
+    {
+        if (it->ended)
+        {
+            it = openers.erase(it);
+            --ended;
+        }
+        else
+            ++it;
+    }
+}
+
+// The opener's process id, -1 when it is missing or cannot be started.
+int64_t StartOpener(const std::string& target)
+{
+    ReapOpeners();
     const std::string opener = UrlOpener();
     const size_t slash = opener.rfind('/');
     if (opener.empty() || opener[0] != '/' || slash == std::string::npos)
-        return false;
+        return -1;
     const std::string folder = slash == 0 ? "/" : opener.substr(0, slash);
-    return StartProgramIn(folder, opener.substr(slash + 1), {target}) > 0;
+    const int64_t pid = StartProgramIn(folder, opener.substr(slash + 1), {target});
+    if (pid <= 0)
+        return -1;
+    std::vector<StartedOpener>& openers = Openers();
+    // An ended opener's id may come round again.
+    std::erase_if(openers, [pid](const StartedOpener& o) { return o.pid == pid_t(pid); });
+    openers.push_back({pid_t(pid)});
+    return pid;
 }
 
 } // namespace
@@ -125,7 +185,29 @@ std::string UrlOpener()
 
 bool OpenUrl(const std::string& url)
 {
-    return IsOpenableUrl(url) && StartOpener(url);
+    return IsOpenableUrl(url) && StartOpener(url) > 0;
+}
+
+void ReapOpeners()
+{
+    for (StartedOpener& opener : Openers())
+        Reap(opener);
+    ForgetOldEndedOpeners();
+}
+
+OpenerState OpenerStateOf(int64_t pid)
+{
+    std::vector<StartedOpener>& openers = Openers();
+    const auto it =
+        std::find_if(openers.begin(), openers.end(), [pid](const StartedOpener& o) { return o.pid == pid; });
+    if (it == openers.end())
+        return OpenerState::Opened;
+    Reap(*it);
+    if (!it->ended)
+        return OpenerState::Running;
+    const bool failed = it->failed;
+    openers.erase(it);
+    return failed ? OpenerState::Failed : OpenerState::Opened;
 }
 
 std::string AutoSubmitFormPage(const std::string& action, const std::vector<FormField>& fields)
@@ -170,27 +252,28 @@ std::string FormPageFolder()
     return FormFolder(true);
 }
 
-std::string PostForm(const std::string& action, const std::vector<FormField>& fields)
+PostedForm PostForm(const std::string& action, const std::vector<FormField>& fields)
 {
     if (!IsOpenableUrl(action))
-        return std::string();
+        return {};
     const std::string folder = FormPageFolder();
     if (folder.empty())
-        return std::string();
+        return {};
     std::string path = folder + "/" + kPagePrefix + "XXXXXX" + kPageSuffix;
     const int fd = ::mkstemps(path.data(), int(std::strlen(kPageSuffix)));
     if (fd < 0)
-        return std::string();
+        return {};
     ::fchmod(fd, 0600);
     const std::string page = AutoSubmitFormPage(action, fields);
     const bool written = ::write(fd, page.data(), page.size()) == ssize_t(page.size());
     ::close(fd);
-    if (!written || !StartOpener("file://" + path))
+    const int64_t opener = written ? StartOpener("file://" + path) : -1;
+    if (opener <= 0)
     {
         ::unlink(path.c_str());
-        return std::string();
+        return {};
     }
-    return path;
+    return {path, opener};
 }
 
 void RemoveFormPage(const std::string& path)

@@ -25,6 +25,24 @@ std::string UrlOpener();
 // or when the opener is missing or cannot be started.
 bool OpenUrl(const std::string& url);
 
+// What became of a started opener: it runs on, it ended with status 0 (the browser took the
+// address), or it ended otherwise (no browser started: xdg-open says so by its status).
+enum class OpenerState
+{
+    Running,
+    Opened,
+    Failed,
+};
+
+// Waits for the openers that ended, without blocking: none stays behind as a finished child of the
+// client. Called once a pass of the window's message pump (an opener may run as long as the
+// browser it started) and before each start.
+void ReapOpeners();
+
+// The state of the opener `pid` that PostForm started (reaping it when it ended). Once its end was
+// told the opener is forgotten: a pid this program does not know, or no longer, counts as Opened.
+OpenerState OpenerStateOf(int64_t pid);
+
 // One form field, name and value as typed.
 using FormField = std::pair<std::string, std::string>;
 
@@ -36,11 +54,20 @@ std::string AutoSubmitFormPage(const std::string& action, const std::vector<Form
 // made owner-only (0700); empty when it cannot be made or is not owned by this user.
 std::string FormPageFolder();
 
+// A form page PostForm wrote and the opener it started on it.
+struct PostedForm
+{
+    // The page file; the caller removes it once the page was shown. Empty when nothing was posted.
+    std::string path;
+    // The opener's process id (OpenerStateOf), -1 when none started.
+    int64_t opener = -1;
+};
+
 // Writes the page of `fields` posted to `action` into a new owner-only file (0600) of the form
-// folder and opens it in the browser. Returns the file's path (the caller removes it once the page
-// was shown), empty when the action is not openable, the file cannot be written or the opener
-// cannot be started (then no file is left behind).
-std::string PostForm(const std::string& action, const std::vector<FormField>& fields);
+// folder and opens it in the browser. Nothing posted (an empty path) when the action is not
+// openable, the file cannot be written or the opener cannot be started (then no file is left
+// behind).
+PostedForm PostForm(const std::string& action, const std::vector<FormField>& fields);
 
 // Removes one form page PostForm wrote (nothing for a path outside the form folder).
 void RemoveFormPage(const std::string& path);

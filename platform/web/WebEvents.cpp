@@ -1,5 +1,6 @@
 #include "platform/web/WebEvents.h"
 
+#include "platform/web/WebBrowser.h"
 #include "platform/web/WebEnginePage.h"
 #include "platform/web/WebKeys.h"
 #include "platform/web/WebView.h"
@@ -166,6 +167,8 @@ void Motion(const SDL_MouseMotionEvent& motion)
 
 void WebPumpEngine()
 {
+    // The desktop browser's openers end on their own time, shown shop or not.
+    ReapOpeners();
     PumpWebEngineOnce();
     // A copy: a check may start a navigation, whose callbacks may change the list.
     const std::vector<WebView*> views = LiveWebViews();

@@ -9,7 +9,8 @@
 namespace platform
 {
 
-// Once a pass of the message pump: the engine's pending work, then the pages' own checks.
+// Once a pass of the message pump: the desktop browser's ended openers waited for, the engine's
+// pending work, then the pages' own checks.
 void WebPumpEngine();
 
 // True when the event belongs to a page: a click or the wheel over a shown page, the release of a

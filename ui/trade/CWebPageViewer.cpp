@@ -1,6 +1,7 @@
 #include "ui/trade/CWebPageViewer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "corelibs/tqcommon/tqLogger.h"
 #include "net/handlers/CNetWork.h"
@@ -96,17 +97,54 @@ void CWebPageViewer::RemovePage()
     pageFile.clear();
 }
 
+// Once per showing: a failure is told (NoDesktopBrowser) and not tried again until the next.
 bool CWebPageViewer::ShowInDesktopBrowser()
 {
     RemovePage();
     std::vector<platform::FormField> fields;
-    if (LogInFields(fields))
-        pageFile = platform::PostForm(DeploymentCashShopPage(), fields);
+    if (!LogInFields(fields))
+        return false;
+    platform::PostedForm posted = platform::PostForm(DeploymentCashShopPage(), fields);
+    pageFile = std::move(posted.path);
+    opener = posted.opener;
+    if (pageFile.empty())
+        DesktopBrowserFailed("the form page cannot be written or the opener cannot be started");
     return !pageFile.empty();
+}
+
+void CWebPageViewer::DesktopBrowserFailed(const char* why)
+{
+    DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
+                              "The web shop cannot open in the desktop's browser either: %s (opener %s).",
+                              why, platform::UrlOpener().c_str());
+    noDesktopBrowser = true;
+    opener = -1;
+}
+
+// xdg-open ends once a browser took the page, with a failure status where none could start; a
+// browser started directly may run on, and is waited for by the window's message pump after the
+// viewer hides.
+void CWebPageViewer::WatchOpener()
+{
+    if (opener <= 0)
+        return;
+    switch (platform::OpenerStateOf(opener))
+    {
+    case platform::OpenerState::Running:
+        return;
+    case platform::OpenerState::Failed:
+        DesktopBrowserFailed("the opener ended with a failure, no browser started");
+        return;
+    case platform::OpenerState::Opened:
+        opener = -1;
+        return;
+    }
 }
 
 bool CWebPageViewer::Show()
 {
+    noDesktopBrowser = false;
+    opener = -1;
     if (browser && !browser->IsAlive())
     {
         DefaultLogger.PrintReport(TQLOG_WARN, __func__, __FILE__, __LINE__,
@@ -137,6 +175,8 @@ void CWebPageViewer::Hide()
         browser->Show(false);
     }
     RemovePage();
+    noDesktopBrowser = false;
+    opener = -1;
     shown = 0;
     visible = 0;
 }
@@ -145,6 +185,7 @@ int32_t CWebPageViewer::Process()
 {
     if (!shown)
         return 0;
+    WatchOpener();
     if (closeButton.Update(x, y))
         return 2;
     const UiMouseState mouse = UiMouse();

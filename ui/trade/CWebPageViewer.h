@@ -14,7 +14,8 @@
 // form (account id and the login's check value) is posted into the page when the viewer is made,
 // at every showing and at every hiding. Where the web engine cannot start, the log says why and
 // every showing posts the form once through the desktop's browser instead (an auto-submitting page
-// file, removed again when the viewer hides or goes).
+// file, removed again when the viewer hides or goes); where no browser starts there (the opener
+// missing, or ending with a failure), the showing says so (NoDesktopBrowser) and is not tried again.
 class CWebPageViewer : public CNpcWindow
 {
 public:
@@ -35,14 +36,19 @@ public:
     void Init(int32_t wx, int32_t wy) override;
     // Posts the log-in form and shows the frame with the page; false (and hidden) when there is
     // nothing to post (no cash-shop page or no check value) or nowhere to show it (the page's
-    // process ended and no desktop browser starts).
+    // process ended and no desktop browser starts: NoDesktopBrowser).
     bool Show();
     // Posts the log-in form again and hides the frame; the keyboard goes back to the game.
     void Hide();
     using CNpcWindow::Process;
-    // 2 when the close button fired while shown; 1 while the pointer is over the shown frame.
+    // 2 when the close button fired while shown; 1 while the pointer is over the shown frame. While
+    // the desktop browser's opener of this showing runs, it is waited for here (without blocking).
     int32_t Process() override;
     void Render() override;
+    // True when this showing went to the desktop's browser and none started: the opener is missing
+    // or cannot be started, the form page cannot be written, or the opener ended with a failure.
+    // The log says which; Show and Hide clear it.
+    bool NoDesktopBrowser() const { return noDesktopBrowser; }
 
     CImageQuad frame;
     // The page's last painted frame, drawn at the browser's place.
@@ -57,8 +63,13 @@ private:
     bool LogInFields(std::vector<platform::FormField>& fields) const;
     bool PostLogIn();
     bool ShowInDesktopBrowser();
+    void WatchOpener();
+    void DesktopBrowserFailed(const char* why);
     void RemovePage();
     void UploadPage();
 
     uint64_t pageSerial = 0;
+    // The desktop browser's opener of this showing until it ended (platform::OpenerStateOf).
+    int64_t opener = -1;
+    bool noDesktopBrowser = false;
 };

@@ -10,6 +10,7 @@
 #include "net/NetSenders.h"
 #include "platform/region/ServiceRegion.h"
 #include "shell/GlobalDefine.h"
+#include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/RequestSteps.h"
@@ -100,39 +101,50 @@ int32_t SelfShopViewStep(CInterfaceMgr& mgr, UiRequest)
     return RunBeside<CSelfShopView>(mgr, NpcSelfShopView, -1, false, nullptr);
 }
 
-// The item mall of the region: the web shop viewer in region 4 (made on the first frame, shown on
-// the next; a showing that fails is tried again the next frame), nothing where feature 56 is
+// Told in the chat when the shop went to the desktop's browser and none started.
+constexpr int32_t kRefusalType = 17;
+constexpr const char* kNoBrowserLine = "The item mall could not be opened: no web browser started.";
+
+// Region 4's item mall: the web shop viewer, made on the first frame, shown on the next (a showing
+// that fails is tried again the next frame, except where it went to the desktop's browser and none
+// started: then the chat says so and the request ends, so each click tries once).
+int32_t WebShopStep(CInterfaceMgr& mgr)
+{
+    if (!mgr.Npc(NpcWebPageViewer))
+    {
+        // The code's maker row makes the point shop; the viewer is made here.
+        std::unique_ptr<CWebPageViewer> viewer = uihelpers::Make<CWebPageViewer>();
+        if (viewer)
+            viewer->Init(viewer->x, viewer->y);
+        mgr.NpcHeld(NpcWebPageViewer) = std::move(viewer);
+        return GoOn;
+    }
+    CWebPageViewer* viewer = As<CWebPageViewer>(mgr, NpcWebPageViewer);
+    if (!viewer)
+        return GoOn;
+    if (!viewer->shown)
+        viewer->Show();
+    else if (viewer->Process() == 2) // its close button
+    {
+        SetUiRequest(UiRequest::None);
+        viewer->Hide();
+        SendItemBox_2705();
+        return EndConsumed;
+    }
+    if (!viewer->NoDesktopBrowser())
+        return GoOn;
+    PrintText(kRefusalType, kNoBrowserLine);
+    SetUiRequest(UiRequest::None);
+    viewer->Hide();
+    return EndConsumed;
+}
+
+// The item mall of the region: the web shop viewer in region 4, nothing where feature 56 is
 // defined, else the point shop (answer 3 goes to the gift box).
 int32_t ItemMallStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (ServiceRegion == 4)
-    {
-        if (!mgr.Npc(NpcWebPageViewer))
-        {
-            // The code's maker row makes the point shop; the viewer is made here.
-            std::unique_ptr<CWebPageViewer> viewer = uihelpers::Make<CWebPageViewer>();
-            if (viewer)
-                viewer->Init(viewer->x, viewer->y);
-            mgr.NpcHeld(NpcWebPageViewer) = std::move(viewer);
-            return GoOn;
-        }
-        CWebPageViewer* viewer = As<CWebPageViewer>(mgr, NpcWebPageViewer);
-        if (!viewer)
-            return GoOn;
-        if (!viewer->shown)
-        {
-            viewer->Show();
-            return GoOn;
-        }
-        if (viewer->Process() == 2) // its close button
-        {
-            SetUiRequest(UiRequest::None);
-            viewer->Hide();
-            SendItemBox_2705();
-            return EndConsumed;
-        }
-        return GoOn;
-    }
+        return WebShopStep(mgr);
     if (FeatureDefined(Feature::NoItemMall))
     {
         SetUiRequest(UiRequest::None);

@@ -14,8 +14,11 @@
 
 #include <SDL.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +45,7 @@
 #include "ui/framework/MessageBox.h"
 #include "ui/hud/CExp.h"
 #include "ui/sheets/CSheetItem.h"
+#include "ui/social/MessageMgr.h"
 #include "ui/trade/CGift.h"
 #include "ui/trade/CITemBoxTest.h"
 #include "ui/trade/CPointShop.h"
@@ -466,6 +470,81 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
         << "posted when made, shown and hidden; the id as typed, the check value as hashlib makes it: "
         << peer.LogText();
     EXPECT_EQ(dir.Read("opened.txt"), "") << "no desktop browser";
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// Lines of the chat's system pane that begin with `start`.
+int ChatLinesStartingWith(const std::string& start)
+{
+    int n = 0;
+    if (TheMessageMgr)
+        for (const auto& line : TheMessageMgr->Pane(0))
+            n += std::string(line->text).rfind(start, 0) == 0;
+    return n;
+}
+
+// Without the web engine the desktop's browser takes the shop. Where none starts (the opener ends
+// with xdg-open's "no browser tool" status), the click tries once, the chat says so and the mall
+// request ends; with a browser (the fake one, which posts the form to the peer's log-in page) each
+// showing starts it once, and the window pump waits for it after the shop closed.
+TEST(MallE2E, InRegionFourWithoutTheEngineEachClickTriesTheDesktopBrowserOnce)
+{
+    ScopedServiceRegion region{4};
+    testkit::TempDir dir;
+    dir.Write("runtime/.keep", "");
+    ::chmod(dir.File("runtime").c_str(), 0700);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    ScopedEnv engineOff("CLIENT_WEB_ENGINE", "off");
+    dir.Write("failing.sh", "#!/bin/sh\necho >> '" + dir.File("attempts.txt") + "'\nexit 3\n");
+    const std::string fake = (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string();
+    dir.Write("browser.sh",
+              "#!/bin/sh\necho $$ > '" + dir.File("pid.txt") + "'\nexec '" + fake + "' \"$1\"\n");
+    ::chmod(dir.File("failing.sh").c_str(), 0700);
+    ::chmod(dir.File("browser.sh").c_str(), 0700);
+    ScopedEnv opener("CLIENT_URL_OPENER", dir.File("failing.sh"));
+    ScopedEnv browserLog("FAKE_BROWSER_LOG", dir.File("opened.txt"));
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(MallScript(true))) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    d.WriteFile("data/Deployment.cfg", mkdata::DeploymentText(peer.Address()));
+    EnterTheWorld(d);
+    const std::string told = "The item mall could not be opened";
+    ClickAt(d, "the item mall button, no browser", MallButton);
+    d.WaitUntil("told in the chat, the request ended",
+                [told] { return ChatLinesStartingWith(told) == 1 && PendingUiRequest == UiRequest::None; });
+    KeepShot(d, "webshop-no-browser.tga");
+    d.Pause("no second try", 1000);
+    auto attempts = std::make_shared<std::string>();
+    d.Do("the browser back",
+         [&dir, attempts]
+         {
+             *attempts = dir.Read("attempts.txt");
+             ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
+         });
+    ClickAt(d, "the item mall button", MallButton);
+    d.WaitUntil("shown, the form posted through the browser",
+                [&peer] { return Viewer() && Viewer()->shown == 1 && !WebPosts(peer).empty(); });
+    ClickAt(d, "the web shop's close button",
+            [] {
+                return Point{Viewer()->x + 770 + 11, Viewer()->y + 2 + 11};
+            });
+    d.WaitUntil("closed",
+                [] { return PendingUiRequest == UiRequest::None && Viewer() && Viewer()->shown == 0; });
+    d.WaitUntil("the browser's opener waited for",
+                [&dir]
+                {
+                    const std::string pid = dir.Read("pid.txt");
+                    return !pid.empty() && ::kill(pid_t(std::stol(pid)), 0) != 0 && errno == ESRCH;
+                });
+    d.End();
+    EXPECT_TRUE(d.Run(4500)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_EQ(*attempts, "\n") << "one try for the click";
+    const std::string opened = dir.Read("opened.txt");
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), '\n'), 1) << "one start for the showing: " << opened;
+    EXPECT_EQ(WebPosts(peer), std::vector<std::string>{"/cb_auth.action\tbuyer\t1"}) << peer.LogText();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("runtime/orvane-web"), error))
+        ADD_FAILURE() << "left behind: " << entry.path();
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 

@@ -3,9 +3,11 @@
 // given.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -144,8 +146,10 @@ P().feed(open(sys.argv[1], encoding="utf-8").read())
 
 TEST_F(WebBrowserTest, PostFormWritesAnOwnerOnlyPageAndOpensIt)
 {
-    const std::string path = platform::PostForm("https://shop.example/login", {{"id", "me"}});
+    const platform::PostedForm posted = platform::PostForm("https://shop.example/login", {{"id", "me"}});
+    const std::string& path = posted.path;
     ASSERT_FALSE(path.empty());
+    EXPECT_GT(posted.opener, 0);
     struct stat st
     {
     };
@@ -157,15 +161,72 @@ TEST_F(WebBrowserTest, PostFormWritesAnOwnerOnlyPageAndOpensIt)
     EXPECT_EQ(Opened(1), "1|file://" + path + "\n");
 
     // A refused action leaves no page; stale pages go at start.
-    EXPECT_EQ(platform::PostForm("http://shop.example/login", {{"id", "me"}}), "");
+    EXPECT_EQ(platform::PostForm("http://shop.example/login", {{"id", "me"}}).path, "");
     platform::RemoveStaleFormPages();
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
     // Without an opener no page stays behind.
     ::setenv("CLIENT_URL_OPENER", dir.File("missing").c_str(), 1);
-    EXPECT_EQ(platform::PostForm("https://shop.example/login", {{"id", "me"}}), "");
+    const platform::PostedForm none = platform::PostForm("https://shop.example/login", {{"id", "me"}});
+    EXPECT_EQ(none.path, "");
+    EXPECT_EQ(none.opener, -1);
     dir.Write("runtime/orvane-web/other.txt", "kept");
     platform::RemoveStaleFormPages();
     EXPECT_EQ(dir.Read("runtime/orvane-web/other.txt"), "kept");
+}
+
+// The kernel's word: a started process that was waited for is gone; one that ended and was not
+// waited for stays as a zombie, which signal 0 still reaches.
+bool Gone(int64_t pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Each opener started is waited for without blocking, by the window pump's ReapOpeners or when its
+// state is asked for; its end tells whether a browser started (xdg-open's status: 0 it did, 3 no
+// browser tool, 4 the action failed).
+TEST_F(WebBrowserTest, StartedOpenersAreWaitedForAndTellHowTheyEnded)
+{
+    struct Case
+    {
+        const char* name;
+        const char* end;
+        platform::OpenerState state;
+        bool askedOnly; // reaped by asking, no ReapOpeners
+    };
+    const Case cases[] = {
+        {"a browser took it", "exit 0", platform::OpenerState::Opened, false},
+        {"no browser tool", "exit 3", platform::OpenerState::Failed, false},
+        {"the action failed, asked each frame", "exit 4", platform::OpenerState::Failed, true},
+        {"killed", "kill -9 $$", platform::OpenerState::Failed, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::unlink(dir.File("go").c_str());
+        dir.Write("opener.sh",
+                  "#!/bin/sh\nwhile [ ! -e '" + dir.File("go") + "' ]; do sleep 0.01; done\n" + c.end + "\n");
+        ::chmod(dir.File("opener.sh").c_str(), 0700);
+        ::setenv("CLIENT_URL_OPENER", dir.File("opener.sh").c_str(), 1);
+        const platform::PostedForm posted = platform::PostForm("https://shop.example/login", {{"id", "me"}});
+        ASSERT_GT(posted.opener, 0);
+        platform::ReapOpeners();
+        EXPECT_EQ(platform::OpenerStateOf(posted.opener), platform::OpenerState::Running);
+        dir.Write("go", "");
+        platform::OpenerState state = platform::OpenerState::Running;
+        for (int i = 0; i < 500 && !Gone(posted.opener); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (c.askedOnly)
+                state = platform::OpenerStateOf(posted.opener);
+            else
+                platform::ReapOpeners();
+        }
+        EXPECT_TRUE(Gone(posted.opener)) << "no finished child left behind";
+        if (!c.askedOnly)
+            state = platform::OpenerStateOf(posted.opener);
+        EXPECT_EQ(state, c.state);
+        platform::RemoveFormPage(posted.path);
+    }
 }
 
 } // namespace

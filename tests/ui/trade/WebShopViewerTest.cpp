@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/handlers/CNetWork.h"
 #include "platform/process/ProgramStart.h"
+#include "platform/web/WebEvents.h"
 #include "shell/Deployment.h"
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/TempDir.h"
@@ -21,6 +24,13 @@
 
 namespace
 {
+
+// The kernel's word: a started process that was waited for is gone; one that ended and was not
+// waited for stays as a zombie, which signal 0 still reaches.
+bool Gone(int64_t pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Region 4's item mall where the web engine cannot start (turned off here): the viewer made on the
 // first frame of code 18, shown (its log-in page posted to a fake desktop browser that keeps a
@@ -39,8 +49,9 @@ protected:
         dir.Write("runtime/.keep", "");
         ::chmod(dir.File("runtime").c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", dir.File("runtime").c_str(), 1);
-        dir.Write("browser.sh", "#!/bin/sh\ncat \"${1#file://}\" >> '" + dir.File("pages.txt") +
-                                    "'\necho >> '" + dir.File("opened.txt") + "'\n");
+        dir.Write("browser.sh", "#!/bin/sh\necho $$ >> '" + dir.File("pids.txt") +
+                                    "'\ncat \"${1#file://}\" >> '" + dir.File("pages.txt") + "'\necho >> '" +
+                                    dir.File("opened.txt") + "'\n");
         ::chmod(dir.File("browser.sh").c_str(), 0700);
         ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
         dir.Write("data/Deployment.cfg", "[WebShop]\nCashShop = http://127.0.0.1:9/cb_auth.action\n");
@@ -123,6 +134,16 @@ TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
     const std::string page = Viewer()->pageFile;
     EXPECT_FALSE(page.empty());
     EXPECT_EQ(Posts(1), 1);
+    // Shown over many frames, the opener runs once and is waited for.
+    const int64_t opener = std::stoll(dir.Read("pids.txt"));
+    for (int i = 0; i < 200 && !Gone(opener); ++i)
+    {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Gone(opener)) << "no finished opener left behind";
+    EXPECT_EQ(Viewer()->shown, 1);
+    EXPECT_EQ(Posts(1), 1);
     CloseButton();
     EXPECT_EQ(PendingUiRequest, UiRequest::None);
     EXPECT_EQ(Viewer()->shown, 0);
@@ -137,15 +158,77 @@ TEST_F(WebShopViewerTest, OpenCloseReopenPostsOncePerShowing)
     CloseButton();
     EXPECT_EQ(Posts(2), 2);
     EXPECT_EQ(Sent(), std::vector<std::string>{"ItemBox_2705"});
+    // Closed at once: the window pump waits for the opener.
+    const std::string pids = dir.Read("pids.txt");
+    const int64_t second = std::stoll(pids.substr(pids.find('\n') + 1));
+    for (int i = 0; i < 200 && !Gone(second); ++i)
+    {
+        platform::WebPumpEngine();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Gone(second));
     const std::string pages = dir.Read("pages.txt");
     EXPECT_NE(pages.find("action=\"http://127.0.0.1:9/cb_auth.action\""), std::string::npos) << pages;
     EXPECT_NE(pages.find("name=\"id\" value=\"a&quot;&lt;&amp;=b\""), std::string::npos) << pages;
     EXPECT_NE(pages.find("name=\"chk\" value=\"" + std::string(40, 'C') + "\""), std::string::npos);
 }
 
-TEST_F(WebShopViewerTest, WithoutABrowserNothingStartsAndTheViewerStaysHidden)
+// Where no desktop browser starts (the opener missing, or ending with xdg-open's "no browser tool"
+// status), each click tries once: the chat says so, the request ends, no form page stays behind.
+TEST_F(WebShopViewerTest, WhereNoBrowserStartsEachClickTriesOnceAndTheChatSaysSo)
 {
-    ::setenv("CLIENT_URL_OPENER", dir.File("missing").c_str(), 1);
+    dir.Write("failing.sh", "#!/bin/sh\necho >> '" + dir.File("attempts.txt") + "'\nexit 3\n");
+    ::chmod(dir.File("failing.sh").c_str(), 0700);
+    struct Case
+    {
+        const char* name;
+        std::string opener;
+        bool counted; // the opener notes each start
+    };
+    const Case cases[] = {
+        {"a missing opener", dir.File("missing"), false},
+        {"an opener that fails", dir.File("failing.sh"), true},
+    };
+    const std::string told = "17:The item mall could not be opened: no web browser started.";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::setenv("CLIENT_URL_OPENER", c.opener.c_str(), 1);
+        printed.clear();
+        ::unlink(dir.File("attempts.txt").c_str());
+        for (int click = 1; click <= 2; ++click)
+        {
+            PendingUiRequest = UiRequest::ItemMall;
+            for (int i = 0; i < 300 && PendingUiRequest == UiRequest::ItemMall; ++i)
+            {
+                Frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(PendingUiRequest, UiRequest::None);
+            for (int i = 0; i < 30; ++i)
+                Frame();
+            ASSERT_NE(Viewer(), nullptr);
+            EXPECT_EQ(Viewer()->shown, 0);
+            EXPECT_EQ(Viewer()->pageFile, "");
+            EXPECT_EQ(printed, std::vector<std::string>(size_t(click), told));
+            if (c.counted)
+            {
+                EXPECT_EQ(dir.Read("attempts.txt"), std::string(size_t(click), '\n'))
+                    << "one start per click";
+            }
+            std::error_code error;
+            for (const auto& entry :
+                 std::filesystem::directory_iterator(dir.File("runtime/orvane-web"), error))
+                ADD_FAILURE() << "left behind: " << entry.path();
+        }
+        EXPECT_EQ(Sent(), std::vector<std::string>{}) << "nothing was shown, so nothing was bought";
+    }
+}
+
+// Without a check value (no login in region 4) nothing is posted, and nothing is told.
+TEST_F(WebShopViewerTest, WithoutACheckValueNothingIsPosted)
+{
+    std::memset(net.CashShopCheck, 0, sizeof net.CashShopCheck);
     PendingUiRequest = UiRequest::ItemMall;
     Frame();
     Frame();
@@ -153,13 +236,8 @@ TEST_F(WebShopViewerTest, WithoutABrowserNothingStartsAndTheViewerStaysHidden)
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->shown, 0);
     EXPECT_EQ(Viewer()->pageFile, "");
-    EXPECT_EQ(PendingUiRequest, UiRequest::ItemMall);
-    // Without a check value (no login in region 4) nothing is posted either.
-    ::setenv("CLIENT_URL_OPENER", dir.File("browser.sh").c_str(), 1);
-    std::memset(net.CashShopCheck, 0, sizeof net.CashShopCheck);
-    Frame();
-    EXPECT_EQ(Viewer()->shown, 0);
     EXPECT_EQ(dir.Read("opened.txt"), "");
+    EXPECT_TRUE(printed.empty());
 }
 
 // The whole web path: the check value derived at a region-4 login, the viewer's page read and posted
