@@ -137,7 +137,7 @@ class FaultyAnswerTest(PeerTestCase):
             ("memory_loop", "tester", lambda a: a.read(), b"for (;;) {\n  if (kept.length * 8 < 2560)"),
             ("spin", "tester", lambda a: a.read(), b"for (;;) {}"),
             ("endless", "tester", lambda a: a.read(2), b"  "),
-            ("alert", "tester", lambda a: a.read(), b"for (;;) alert("),
+            ("alert", "tester", lambda a: a.read(), b"Date.now() < end;)\n  alert("),
             ("download", "tester", lambda a: a.read(), b'location = "/files/shop-update.exe"'),
             ("download_existing", "tester", lambda a: a.read(), b'location = "/files/notes.txt"'),
         ]

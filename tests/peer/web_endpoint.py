@@ -19,11 +19,11 @@ shop: "shop" (the default) the shop page; "memory" a page whose script keeps all
 every 20 ms, up to MEMORY_PAGE_CAP_MB, so that a client without a limit cannot take the machine);
 "memory_loop" a page whose script allocates inside one loop that never returns (8 MB a turn, as fast
 as it can, up to MEMORY_LOOP_CAP_MB; then it spins on, holding what it took); "spin" a page whose script never returns; "endless" an HTML answer that never finishes (one byte a
-second, for ENDLESS_SECONDS at most); "alert" a page whose script calls alert() in a loop that never
-ends; "download" and "download_existing" a page whose script sets its location to a file answered as
-an attachment (a GET of /files/NAME, a few bytes, see DOWNLOADS): "shop-update.exe" of a type no page
-shows, and "notes.txt" (DOWNLOAD_EXISTING_NAME, a name a test places a file of its own under) of one
-a page could show."""
+second, for ENDLESS_SECONDS at most); "alert" a page whose script calls alert() in a loop (for
+ALERT_SECONDS); "download" and "download_existing" a page whose script sets its location to a file
+answered as an attachment (a GET of /files/NAME, a few bytes, see DOWNLOADS): "shop-update.exe" of a
+type no page shows, and "notes.txt" (DOWNLOAD_EXISTING_NAME, a name a test places a file of its own
+under) of one a page could show."""
 
 import argparse
 import hashlib
@@ -42,6 +42,7 @@ ANSWERS = ("shop", "memory", "memory_loop", "spin", "endless", "alert", "downloa
 MEMORY_PAGE_CAP_MB = 2048
 MEMORY_LOOP_CAP_MB = 2560
 ENDLESS_SECONDS = 120
+ALERT_SECONDS = 120
 DOWNLOAD_EXISTING_NAME = "notes.txt"
 # The files the download answers lead to: name -> (content type, bytes), each a few bytes.
 DOWNLOADS = {"shop-update.exe": ("application/octet-stream", b"MZ" + b"\0" * 62),
@@ -57,8 +58,9 @@ MEMORY_LOOP_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<sc
                     "</script></body></html>\n" % (SHOP_COLOUR, MEMORY_LOOP_CAP_MB)).encode("utf-8")
 SPIN_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>for (;;) {}</script>"
              "</body></html>\n" % SHOP_COLOUR).encode("utf-8")
-ALERT_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>for (;;) alert(\"again\");</script>"
-              "</body></html>\n" % SHOP_COLOUR).encode("utf-8")
+ALERT_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
+              "for (var end = Date.now() + %d; Date.now() < end;)\n  alert(\"again\");\n</script></body></html>\n"
+              % (SHOP_COLOUR, ALERT_SECONDS * 1000)).encode("utf-8")
 
 
 def download_page(name):
