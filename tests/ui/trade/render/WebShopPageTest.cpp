@@ -473,6 +473,12 @@ TEST_P(WebShopDownloadTest, NothingIsSavedAndTheLogSaysADownloadWasRefused)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(Files(), before);
+    const auto& reports = log.Reports();
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const auto& report)
+                            { return report.text.find("download was refused") != std::string::npos; }),
+              1)
+        << "one line for the one request";
     EXPECT_TRUE(viewer->browser->IsAlive());
     EXPECT_EQ(Posts().size(), 1u) << peer.LogText();
 }
