@@ -8,7 +8,8 @@
 #include "platform/web/WebBrowser.h"
 
 // The web engine behind WebView (platform/web only): one off-screen page of the engine, which
-// reports its frames, its navigations and the end of its process to the WebView it belongs to.
+// reports its frames, its navigations, the downloads it refused, whether its process answers and
+// the end of its process to the WebView it belongs to.
 namespace platform
 {
 
@@ -40,6 +41,8 @@ public:
     virtual void PointerButton(int32_t x, int32_t y, uint32_t button, bool pressed, uint32_t held) = 0;
     // Wheel notches, positive away from the user (scrolls up).
     virtual void Wheel(int32_t x, int32_t y, int32_t notches) = 0;
+    // Ends the page's process, which stopped answering; the view hears of it through OnStopped.
+    virtual void End() = 0;
 };
 
 // Starts the engine (once per process) and opens a page of width x height for `view`. Null, with

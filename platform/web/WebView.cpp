@@ -24,6 +24,13 @@ constexpr std::chrono::seconds kPostStartLimit{10};
 // An answer that has not finished loading after this long (a server that streams it a byte at a
 // time, or never ends it) stops holding the requests behind it; the next one replaces it.
 constexpr std::chrono::seconds kAnswerLimit{10};
+// Our own form page is loaded in a moment by a page process that answers; one that has not loaded it
+// after this long (the answer before it runs a script that never returns, or shows alert() after
+// alert()) holds every later request, and the process is ended.
+constexpr std::chrono::seconds kFormPageLimit{10};
+// The engine says a page's process stopped answering once it has not answered for a few seconds;
+// a process that stays so this much longer is ended.
+constexpr std::chrono::seconds kSilenceLimit{2};
 
 std::string Trimmed(const std::string& text)
 {
@@ -138,6 +145,7 @@ void WebView::StartNext()
     const WebRequest request = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_loadStarted = false;
+    m_refusalReported = false;
     m_since = std::chrono::steady_clock::now();
     if (request.method == "POST")
     {
@@ -190,10 +198,35 @@ void WebView::OnLoad(LoadStage stage)
 
 void WebView::CheckTimeouts()
 {
-    const auto waited = std::chrono::steady_clock::now() - m_since;
+    if (!m_alive)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto waited = now - m_since;
+    if ((!m_answering && now - m_silentSince > kSilenceLimit) ||
+        (m_navigation == Navigation::FormPage && waited > kFormPageLimit))
+    {
+        // The end comes back through OnStopped.
+        m_page->End();
+        return;
+    }
     if ((m_navigation == Navigation::AwaitingPost && waited > kPostStartLimit) ||
         (m_navigation == Navigation::Answer && waited > kAnswerLimit))
         StartNext();
+}
+
+void WebView::OnDownloadRefused()
+{
+    if (m_refusalReported || !m_refusalReport)
+        return;
+    m_refusalReported = true;
+    m_refusalReport("a download was refused (the shop saves no files)");
+}
+
+void WebView::OnAnswering(bool answering)
+{
+    if (m_answering && !answering)
+        m_silentSince = std::chrono::steady_clock::now();
+    m_answering = answering;
 }
 
 void WebView::OnStopped(const std::string& why)

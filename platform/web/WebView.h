@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,17 @@ public:
     void Focus(bool focused);
     bool HasFocus() const { return m_focused; }
 
-    // False once the page's process has ended (a crash, a sandbox that kills it); StopReason says why.
+    // False once the page's process has ended (a crash, a sandbox that kills it, a process that
+    // stopped answering); StopReason says why.
     bool IsAlive() const { return m_alive; }
     const std::string& StopReason() const { return m_stopReason; }
+
+    // The page saves no files and opens no windows: a download it starts is refused, and `report`
+    // is given one line for the log about it, once per request.
+    void SetRefusalReport(std::function<void(const std::string&)> report)
+    {
+        m_refusalReport = std::move(report);
+    }
 
     // The last painted frame: Width() x Height() pixels 0xAARRGGBB, top row first. The serial
     // grows with every new frame (0: nothing painted yet). A post's form page is never shown: the
@@ -78,7 +87,8 @@ public:
     const std::vector<uint32_t>& FramePixels() const { return m_frame; }
 
     // The engine's side (WebEnginePage): a painted frame in the engine's own layout, the stages of
-    // a navigation, and the end of the page's process.
+    // a navigation, a download it refused, whether the page's process answers, and the end of that
+    // process.
     void OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
                  uint32_t format);
     enum class LoadStage
@@ -87,13 +97,15 @@ public:
         Finished
     };
     void OnLoad(LoadStage stage);
+    void OnDownloadRefused();
+    void OnAnswering(bool answering);
     void OnStopped(const std::string& why);
 
     // The window pump's side (platform/web/WebEvents.cpp): the engine page that takes the input,
     // what was routed to the page and must go there again (the buttons pressed on it and the keys,
     // by SDL scancode, pressed while it had the focus: their releases are the page's too), and the
-    // check, once a pass, of a form page that never submitted itself and of an answer that never
-    // finished loading.
+    // check, once a pass, of a form page that never loaded or never submitted itself, of an answer
+    // that never finished loading, and of a page's process that stopped answering.
     WebEnginePage& Engine() { return *m_page; }
     struct HeldInput
     {
@@ -126,6 +138,11 @@ private:
     // Whether the navigation in flight has started loading, and since when it stands where it does.
     bool m_loadStarted = false;
     std::chrono::steady_clock::time_point m_since{};
+    // Whether the engine last said the page's process answers, and since when it does not.
+    bool m_answering = true;
+    std::chrono::steady_clock::time_point m_silentSince{};
+    std::function<void(const std::string&)> m_refusalReport;
+    bool m_refusalReported = false;
     std::vector<uint32_t> m_frame;
     uint64_t m_frameSerial = 0;
     HeldInput m_held;

@@ -87,6 +87,15 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
     X(webkit_memory_pressure_settings_set_poll_interval)                                                     \
     X(webkit_memory_pressure_settings_free)                                                                  \
     X(webkit_web_view_terminate_web_process)                                                                 \
+    X(webkit_web_view_get_is_web_process_responsive)                                                         \
+    X(webkit_policy_decision_use)                                                                            \
+    X(webkit_policy_decision_ignore)                                                                         \
+    X(webkit_response_policy_decision_get_response)                                                          \
+    X(webkit_response_policy_decision_is_mime_type_supported)                                                \
+    X(webkit_uri_response_get_http_headers)                                                                  \
+    X(soup_message_headers_get_content_disposition)                                                          \
+    X(webkit_download_cancel)                                                                                \
+    X(webkit_download_get_web_view)                                                                          \
     X(webkit_web_view_backend_new)                                                                           \
     X(webkit_web_view_new_with_context)                                                                      \
     X(webkit_web_view_load_html)                                                                             \
@@ -98,6 +107,8 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
     X(g_signal_handlers_disconnect_matched)                                                                  \
     X(g_object_new)                                                                                          \
     X(g_object_unref)                                                                                        \
+    X(g_free)                                                                                                \
+    X(g_ascii_strcasecmp)                                                                                    \
     X(g_main_context_pending)                                                                                \
     X(g_main_context_iteration)
 
@@ -210,6 +221,8 @@ WebKitWebContext* MakeContext(const WpeCalls& c)
     return context;
 }
 
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
+
 bool Start(std::string& why)
 {
     WpeEngine& e = Engine();
@@ -228,6 +241,9 @@ bool Start(std::string& why)
                 e.started = e.context != nullptr;
                 if (!e.started)
                     e.failure = "the web engine cannot make its context";
+                else
+                    e.call.g_signal_connect_data(e.context, "download-started", G_CALLBACK(OnDownloadStarted),
+                                                 nullptr, nullptr, GConnectFlags(0));
             }
         }
     }
@@ -281,6 +297,32 @@ void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         view->OnLoad(WebView::LoadStage::Finished);
 }
 
+// Whether the page shows a response itself: a type it can show, not sent as an attachment (a file
+// to save). The engine's own choice would save anything else into the player's folders.
+bool Showable(WebKitResponsePolicyDecision* decision)
+{
+    const WpeCalls& c = Engine().call;
+    if (!c.webkit_response_policy_decision_is_mime_type_supported(decision))
+        return false;
+    WebKitURIResponse* response = c.webkit_response_policy_decision_get_response(decision);
+    SoupMessageHeaders* headers = response ? c.webkit_uri_response_get_http_headers(response) : nullptr;
+    // libsoup's reading of the header: its first word, as the engine reads it.
+    char* disposition = nullptr;
+    const bool attachment = headers &&
+                            c.soup_message_headers_get_content_disposition(headers, &disposition, nullptr) &&
+                            disposition && c.g_ascii_strcasecmp(disposition, "attachment") == 0;
+    c.g_free(disposition);
+    return !attachment;
+}
+
+// A download that starts anyway (a link with a download attribute) is given no destination: the
+// engine's own handler, which would pick the download folder, does not run.
+gboolean OnDecideDestination(WebKitDownload* download, gchar*, gpointer)
+{
+    Engine().call.webkit_download_cancel(download);
+    return TRUE;
+}
+
 const char* EndOfProcess(WebKitWebProcessTerminationReason reason)
 {
     switch (reason)
@@ -327,6 +369,10 @@ public:
                                 GConnectFlags(0));
         c.g_signal_connect_data(m_page, "web-process-terminated", G_CALLBACK(OnProcessEnded), this, nullptr,
                                 GConnectFlags(0));
+        c.g_signal_connect_data(m_page, "decide-policy", G_CALLBACK(OnDecidePolicy), this, nullptr,
+                                GConnectFlags(0));
+        c.g_signal_connect_data(m_page, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveChanged),
+                                this, nullptr, GConnectFlags(0));
         c.wpe_view_backend_add_activity_state(m_backend, wpe_view_activity_state_in_window);
         SetActivity(false, false);
         Engine().pages.push_back(this);
@@ -355,6 +401,17 @@ public:
         if (!m_view.IsAlive())
             return;
         m_endedForMemory = true;
+        Engine().call.webkit_web_view_terminate_web_process(m_page);
+    }
+
+    bool Shows(const WebKitWebView* page) const { return page == m_page; }
+    void RefuseDownload() { m_view.OnDownloadRefused(); }
+    // Ends the page's process, which stopped answering; the end is reported as such.
+    void End() override
+    {
+        if (!m_view.IsAlive())
+            return;
+        m_endedUnanswering = true;
         Engine().call.webkit_web_view_terminate_web_process(m_page);
     }
 
@@ -418,11 +475,41 @@ private:
         auto* page = static_cast<WpePage*>(data);
         if (page->m_endedForMemory && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
             reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
-        page->m_view.OnStopped(EndOfProcess(reason));
+        if (page->m_endedUnanswering && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+            page->m_view.OnStopped("the page's process stopped answering");
+        else
+            page->m_view.OnStopped(EndOfProcess(reason));
+    }
+    // The shop shows its pages in place: a response the page cannot show, or one sent as a file to
+    // save, is refused instead of downloaded, and so is a new window (there is none to open it in).
+    // Navigations, to other sites too (a payment page), go on.
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer data)
+    {
+        const WpeCalls& c = Engine().call;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            c.webkit_policy_decision_ignore(decision);
+        else if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            c.webkit_policy_decision_use(decision);
+        else if (Showable(reinterpret_cast<WebKitResponsePolicyDecision*>(decision)))
+            c.webkit_policy_decision_use(decision);
+        else
+        {
+            c.webkit_policy_decision_ignore(decision);
+            static_cast<WpePage*>(data)->RefuseDownload();
+        }
+        return TRUE;
+    }
+    // The engine says the page's process has not answered for some seconds, or answers again.
+    static void OnResponsiveChanged(WebKitWebView* view, GParamSpec*, gpointer data)
+    {
+        auto* page = static_cast<WpePage*>(data);
+        page->m_view.OnAnswering(Engine().call.webkit_web_view_get_is_web_process_responsive(view));
     }
 
     WebView& m_view;
     bool m_endedForMemory = false;
+    bool m_endedUnanswering = false;
     BackendLink* m_link = nullptr;
     wpe_view_backend* m_backend = nullptr;
     WebKitWebView* m_page = nullptr;
@@ -448,6 +535,20 @@ void WatchPageMemory(WpeEngine& e)
                 page->EndForMemory();
             return;
         }
+}
+
+// The shop needs no downloads: one the engine starts anyway is cancelled before it has a
+// destination, so no file is made, and the page it came from says so.
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    const WpeCalls& c = Engine().call;
+    c.g_signal_connect_data(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr, nullptr,
+                            GConnectFlags(0));
+    c.webkit_download_cancel(download);
+    const WebKitWebView* from = c.webkit_download_get_web_view(download);
+    for (WpePage* page : Engine().pages)
+        if (page->Shows(from))
+            page->RefuseDownload();
 }
 
 } // namespace

@@ -137,6 +137,9 @@ class FaultyAnswerTest(PeerTestCase):
             ("memory_loop", "tester", lambda a: a.read(), b"for (;;) {\n  if (kept.length * 8 < 2560)"),
             ("spin", "tester", lambda a: a.read(), b"for (;;) {}"),
             ("endless", "tester", lambda a: a.read(2), b"  "),
+            ("alert", "tester", lambda a: a.read(), b"Date.now() < end;)\n  alert("),
+            ("download", "tester", lambda a: a.read(), b'location = "/files/shop-update.exe"'),
+            ("download_existing", "tester", lambda a: a.read(), b'location = "/files/notes.txt"'),
         ]
         for kind, account, read, part in cases:
             with self.subTest(kind):
@@ -144,6 +147,16 @@ class FaultyAnswerTest(PeerTestCase):
                 self.assertEqual(status, 200)
                 self.assertIn(part, text)
                 self.assertIn("web\t/cb_auth.action\t%s\t1" % account, self.log_lines())
+
+    def test_the_download_pages_files_are_attachments(self):
+        peer = self.run_peer({"web_shop": {"port": PORT, "password": "", "salt": SALT, "answer": "download"},
+                              "sessions": [{"port": "login", "steps": []}]})
+        for name, (content_type, data) in web_endpoint.DOWNLOADS.items():
+            with self.subTest(name), urllib.request.urlopen("http://%s:%d/files/%s" % (
+                    peer.address, PORT, name), timeout=5) as answer:
+                self.assertEqual(answer.headers["Content-Type"], content_type)
+                self.assertEqual(answer.headers["Content-Disposition"], 'attachment; filename="%s"' % name)
+                self.assertEqual(answer.read(), data)
 
     def test_a_refused_post_is_not_answered_faultily(self):
         self.assertEqual(self.answer("endless", "tester", lambda a: a.read(), "wrong")[0], 403)

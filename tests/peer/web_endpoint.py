@@ -19,7 +19,11 @@ shop: "shop" (the default) the shop page; "memory" a page whose script keeps all
 every 20 ms, up to MEMORY_PAGE_CAP_MB, so that a client without a limit cannot take the machine);
 "memory_loop" a page whose script allocates inside one loop that never returns (8 MB a turn, as fast
 as it can, up to MEMORY_LOOP_CAP_MB; then it spins on, holding what it took); "spin" a page whose script never returns; "endless" an HTML answer that never finishes (one byte a
-second, for ENDLESS_SECONDS at most)."""
+second, for ENDLESS_SECONDS at most); "alert" a page whose script calls alert() in a loop (for
+ALERT_SECONDS); "download" and "download_existing" a page whose script sets its location to a file
+answered as an attachment (a GET of /files/NAME, a few bytes, see DOWNLOADS): "shop-update.exe" of a
+type no page shows, and "notes.txt" (DOWNLOAD_EXISTING_NAME, a name a test places a file of its own
+under) of one a page could show."""
 
 import argparse
 import hashlib
@@ -34,10 +38,16 @@ import urllib.parse
 LOG_IN_PATH = "/cb_auth.action"
 BILLING_PATH = "/billing"
 SHOP_COLOUR = "#1f5f8b"
-ANSWERS = ("shop", "memory", "memory_loop", "spin", "endless")
+ANSWERS = ("shop", "memory", "memory_loop", "spin", "endless", "alert", "download", "download_existing")
 MEMORY_PAGE_CAP_MB = 2048
 MEMORY_LOOP_CAP_MB = 2560
 ENDLESS_SECONDS = 120
+ALERT_SECONDS = 120
+DOWNLOAD_EXISTING_NAME = "notes.txt"
+# The files the download answers lead to: name -> (content type, bytes), each a few bytes.
+DOWNLOADS = {"shop-update.exe": ("application/octet-stream", b"MZ" + b"\0" * 62),
+             DOWNLOAD_EXISTING_NAME: ("text/plain", b"the download's bytes\n")}
+DOWNLOAD_PAGES = {"download": "shop-update.exe", "download_existing": DOWNLOAD_EXISTING_NAME}
 
 MEMORY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
                "function eat() {\n  if (kept.length * 8 < %d)\n    kept.push(new Array(1 << 20).fill(kept.length));\n"
@@ -48,6 +58,15 @@ MEMORY_LOOP_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<sc
                     "</script></body></html>\n" % (SHOP_COLOUR, MEMORY_LOOP_CAP_MB)).encode("utf-8")
 SPIN_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>for (;;) {}</script>"
              "</body></html>\n" % SHOP_COLOUR).encode("utf-8")
+ALERT_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
+              "for (var end = Date.now() + %d; Date.now() < end;)\n  alert(\"again\");\n</script></body></html>\n"
+              % (SHOP_COLOUR, ALERT_SECONDS * 1000)).encode("utf-8")
+
+
+def download_page(name):
+    """A page that goes on to the download `name` as soon as it has loaded."""
+    return ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>location = \"/files/%s\";</script>"
+            "</body></html>\n" % (SHOP_COLOUR, name)).encode("utf-8")
 
 
 def shop_page(account):
@@ -89,8 +108,12 @@ def make_handler(password, salt, on_post, answer="shop"):
             elif answer == "endless":
                 self._answer_endlessly()
             else:
-                pages = {"memory": MEMORY_PAGE, "memory_loop": MEMORY_LOOP_PAGE, "spin": SPIN_PAGE}
-                page = pages.get(answer) or shop_page(record["fields"]["id"][0])
+                pages = {"memory": MEMORY_PAGE, "memory_loop": MEMORY_LOOP_PAGE, "spin": SPIN_PAGE,
+                         "alert": ALERT_PAGE}
+                if answer in DOWNLOAD_PAGES:
+                    page = download_page(DOWNLOAD_PAGES[answer])
+                else:
+                    page = pages.get(answer) or shop_page(record["fields"]["id"][0])
                 self._answer(200, page, "text/html; charset=utf-8")
 
         def _answer_endlessly(self):
@@ -107,14 +130,20 @@ def make_handler(password, salt, on_post, answer="shop"):
             self.close_connection = True
 
         def do_GET(self):
+            name = self.path[len("/files/"):] if self.path.startswith("/files/") else None
             if self.path == BILLING_PATH:
                 self._answer(200, b"billing")
+            elif name in DOWNLOADS:
+                content_type, data = DOWNLOADS[name]
+                self._answer(200, data, content_type, {"Content-Disposition": "attachment; filename=\"%s\"" % name})
             else:
                 self._answer(404, b"not here")
 
-        def _answer(self, status, text, content_type="text/plain"):
+        def _answer(self, status, text, content_type="text/plain", headers=None):
             self.send_response(status)
             self.send_header("Content-Type", content_type)
+            for name, value in (headers or {}).items():
+                self.send_header(name, value)
             self.send_header("Content-Length", str(len(text)))
             self.end_headers()
             self.wfile.write(text)

@@ -68,6 +68,12 @@ void CWebPageViewer::CreateBrowser()
                                   why.c_str());
         return;
     }
+    browser->SetRefusalReport(
+        [](const std::string& what)
+        {
+            DefaultLogger.PrintReport(TQLOG_WARN, "CreateBrowser", __FILE__, __LINE__,
+                                      "The web shop's page: %s.", what.c_str());
+        });
     browser->Place(BrowserX(), BrowserY());
     PostLogIn();
 }

@@ -23,8 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -388,6 +390,181 @@ TEST_F(WebShopSpinTest, APageProcessEndsWithTheViewer)
     viewer.reset();
     EXPECT_TRUE(PageProcessesEndWithin(3000)) << "a page process outlived the viewer";
 }
+
+// An environment variable set for the object's lifetime, and restored (or unset) afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* before = std::getenv(name);
+        m_had = before != nullptr;
+        m_before = before ? before : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { m_had ? ::setenv(m_name, m_before.c_str(), 1) : ::unsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_before;
+    bool m_had = false;
+};
+
+// The page goes on to a file the server sends to be saved (the page sets its location to it): the
+// shop saves nothing. HOME and the download folder (the user-dirs file under XDG_CONFIG_HOME) are
+// folders of the test's own, set before the engine starts (it reads them once, in this test's
+// process), and each holds a file of the player's under the name one answer suggests. The
+// engine's caches go to a third folder.
+class WebShopDownloadTest : public WebShopFaultyPageTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    WebShopDownloadTest() : WebShopFaultyPageTest(GetParam()) {}
+    void SetUp() override
+    {
+        // The same name as tests/peer/web_endpoint.py's DOWNLOAD_EXISTING_NAME.
+        dir.Write("home/notes.txt", "the player's notes in the home folder\n");
+        dir.Write("downloads/notes.txt", "the player's notes in the download folder\n");
+        dir.Write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + dir.File("downloads") + "\"\n");
+        home = std::make_unique<ScopedEnv>("HOME", dir.File("home"));
+        config = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", dir.File("config"));
+        // The engine's own caches (GLib's settings store) would go under HOME.
+        cache = std::make_unique<ScopedEnv>("XDG_CACHE_HOME", dir.File("cache"));
+        WebShopFaultyPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WebShopFaultyPageTest::TearDown();
+        cache.reset();
+        config.reset();
+        home.reset();
+    }
+    // Every file under the two folders, by path, with its bytes.
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"home", "downloads"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / folder))
+            {
+                const std::string name = std::filesystem::relative(entry.path(), dir.Path()).string();
+                files[name] = entry.is_regular_file() ? dir.Read(name) : "(not a plain file)";
+            }
+        return files;
+    }
+
+    std::unique_ptr<ScopedEnv> home, config, cache;
+};
+
+TEST_P(WebShopDownloadTest, NothingIsSavedAndTheLogSaysADownloadWasRefused)
+{
+    const std::map<std::string, std::string> before = Files();
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    testkit::LogCapture log;
+    // The post at the making loads the page, which goes on to the file at once.
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains("download was refused"); })) << peer.LogText();
+    // Time for a download that was not refused to be written.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        platform::WebPumpEngine();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Files(), before);
+    const auto& reports = log.Reports();
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const auto& report)
+                            { return report.text.find("download was refused") != std::string::npos; }),
+              1)
+        << "one line for the one request";
+    EXPECT_TRUE(viewer->browser->IsAlive());
+    EXPECT_EQ(Posts().size(), 1u) << peer.LogText();
+}
+
+// An executable of a type no page shows, and a text file a page could show, under the name of a
+// file already there; each sent as an attachment.
+INSTANTIATE_TEST_SUITE_P(Answers, WebShopDownloadTest, testing::Values("download", "download_existing"),
+                         [](const testing::TestParamInfo<const char*>& info) { return info.param; });
+
+// The page's script keeps its process from answering: a loop that never returns, or alert() after
+// alert() (each answered at once, as the shop shows no dialogs). The showing's post waits behind
+// the answer, which never finishes loading, for the answer's limit (10 s); then the page's process,
+// which does not take the form page, is ended: some seconds after the engine says it stopped
+// answering (the loop), or at the form page's limit (10 s; the engine does not count a process
+// busy with dialogs as not answering). The viewer takes the path of a stopped page: the next
+// showing says why in the log and posts through the desktop's browser (a fake one that posts the
+// form as a browser would).
+struct StalledPage
+{
+    const char* answer;
+    long endedWithinMs; // of the showing
+};
+
+void PrintTo(const StalledPage& page, std::ostream* out)
+{
+    *out << page.answer;
+}
+
+class WebShopStalledPageTest : public WebShopFaultyPageTest, public testing::WithParamInterface<StalledPage>
+{
+protected:
+    WebShopStalledPageTest() : WebShopFaultyPageTest(GetParam().answer) {}
+};
+
+TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    const ScopedEnv opener("CLIENT_URL_OPENER",
+                           (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_NE(viewer->browser, nullptr) << "the page was ended before the showing";
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    std::chrono::steady_clock::duration longestPass{};
+    while (viewer->browser->IsAlive() && last - start < std::chrono::milliseconds(kEngineWaitMs))
+    {
+        Draw();
+        platform::WebPumpEngine();
+        const auto now = std::chrono::steady_clock::now();
+        longestPass = std::max(longestPass, now - last);
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto ms = [](auto d)
+    { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); };
+    std::printf("page ended after %ld ms, longest pass %ld ms\n", ms(last - start), ms(longestPass));
+    ASSERT_FALSE(viewer->browser->IsAlive()) << "still running after " << ms(last - start) << " ms";
+    EXPECT_LT(ms(last - start), GetParam().endedWithinMs);
+    EXPECT_EQ(viewer->browser->StopReason(), "the page's process stopped answering");
+    EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
+    EXPECT_TRUE(PageProcessesEndWithin(3000)) << "the page's process outlived its end";
+
+    const size_t posted = Posts().size();
+    viewer->Hide();
+    {
+        testkit::LogCapture log;
+        ASSERT_TRUE(viewer->Show()) << "opened in the desktop's browser";
+        EXPECT_TRUE(log.Contains("stopped answering"));
+    }
+    EXPECT_EQ(viewer->browser, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 1; })) << peer.LogText();
+    viewer->Hide();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 2; })) << peer.LogText();
+    const std::string accepted = "/cb_auth.action\ttester\t1";
+    EXPECT_EQ(Posts(), std::vector<std::string>(posted + 2, accepted));
+}
+
+// The answer's limit, then the engine's 3 s and the program's 2 s (the loop) or the form page's
+// limit (the dialogs), with 2 s to spare.
+INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
+                         testing::Values(StalledPage{"spin", 17000}, StalledPage{"alert", 22000}),
+                         [](const testing::TestParamInfo<StalledPage>& info) { return info.param.answer; });
 
 class WebShopEndlessTest : public WebShopFaultyPageTest
 {
