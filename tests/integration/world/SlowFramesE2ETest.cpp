@@ -2,8 +2,9 @@
 // against the test peer in the sample zone. Every key and click is made inside one frame, the press
 // and the release together, as a person's quick tap falls between two slow frames: the world's hot
 // keys open their windows once, W walks and Space jumps, the chat's Enter opens the line and sends
-// it (the key after it does not land in the line), and a click acts where the pointer was when its
-// button went down, whatever the pointer did before or after it in the same frame.
+// it (the key after it does not land in the line), a line's letters sent with its Enter in one frame
+// reach no hot key, and a click acts where the pointer was when its button went down, whatever the
+// pointer did before or after it in the same frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
