@@ -73,8 +73,8 @@ void CInput::UpdateMouse()
     bool mouseRead = true;
     if (m_mouseRef)
         mouseRead = m_mouseRef->Poll();
-    if (mouseRead && m_keyboardRef)
-        m_keyboardRef->Poll();
+    if (mouseRead && m_keyboardRef && m_keyboardRef->Poll())
+        NoteKeysTypedIntoFields();
 
     int primary = m_screen.invertMouse ? 1 : 0;
     int secondary = m_screen.invertMouse ? 0 : 1;
@@ -168,6 +168,23 @@ void CInput::TakePointerOnScreen()
         return;
     m_mouseX = x;
     m_mouseY = y;
+}
+
+void CInput::NoteKeysTypedIntoFields()
+{
+    // The text a field took came with the events this read covers, so the field had the focus the
+    // previous frame left it with: the frame's own code (an Enter that sends the line) has not run.
+    const std::array<bool, kInputKeyboardStateSize> typed = InputTakeTypedKeys();
+    const uint8_t* before = m_keyboardRef->GetState(m_keyboardRef->PreviousIndex());
+    for (size_t code = 0; code < kInputKeyboardStateSize; ++code)
+    {
+        // The frame that reads the key up is still its field's (the key's release); the one after is
+        // the first in which the key is free again.
+        if (m_typedIntoField[code] && !(before[code] & 0x80))
+            m_typedIntoField[code] = false;
+        if (typed[code] && textEntryActive)
+            m_typedIntoField[code] = true;
+    }
 }
 
 CInput* TheInput = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/CTextInput.h"
 #include "engine/SDirectInput.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -97,6 +98,11 @@ public:
     int32_t textEntryActive = 0;
     // The chat window's input line is open (it owns the text entry while textEntryActive is set too).
     int32_t chatInputOpen = 0;
+    // The key's press typed text while a text field had the focus (textEntryActive): from the frame
+    // that read the text until the frame after the one whose read sees the key up again. The hot
+    // keys, the slot bars and world control leave such a key alone, also in the frame whose Enter
+    // closed the field, and when it is held on.
+    bool KeyTypedIntoField(uint8_t code) const { return m_typedIntoField[code]; }
 
 private:
     int32_t NextButtonState(uint8_t current, uint8_t previous, int32_t state) const;
@@ -104,6 +110,8 @@ private:
     // The pointer's position in screen pixels as the mouse position, when it lies inside the
     // display's bounds.
     void TakePointerOnScreen();
+    // After a read of the keyboard: which keys belong to the text the fields took.
+    void NoteKeysTypedIntoFields();
 
     SKeyboard* m_keyboardRef = nullptr;
     SMouse* m_mouseRef = nullptr;
@@ -117,6 +125,7 @@ private:
     int32_t m_mouseY = 0;
     InputScreenInfo m_screen;
     IGlobalDefine* m_globalDefine = nullptr;
+    std::array<bool, kInputKeyboardStateSize> m_typedIntoField{};
 };
 
 // The game's one input object: made by CreateInput (GameInit), deleted by DestroyInput (GameExit);

@@ -17,21 +17,25 @@ inline const SKeyboard* Keys()
     return TheInput ? TheInput->Keyboard() : nullptr;
 }
 
-// Key codes come from CONFIG.INI too: a code outside 0..255 is never down.
+// Key codes come from CONFIG.INI too: a code outside 0..255 is never down. A key that typed into a
+// text field reads up, also in the frame whose Enter closed the field.
 inline bool Held(int32_t code)
 {
     const SKeyboard* k = Keys();
-    return k && code >= 0 && code < 256 && k->IsKeyDown(uint8_t(code));
+    return k && code >= 0 && code < 256 && k->IsKeyDown(uint8_t(code)) &&
+           !TheInput->KeyTypedIntoField(uint8_t(code));
 }
 inline bool Pressed(int32_t code)
 {
     const SKeyboard* k = Keys();
-    return k && code >= 0 && code < 256 && k->IsKeyPressed(uint8_t(code));
+    return k && code >= 0 && code < 256 && k->IsKeyPressed(uint8_t(code)) &&
+           !TheInput->KeyTypedIntoField(uint8_t(code));
 }
 inline bool Released(int32_t code)
 {
     const SKeyboard* k = Keys();
-    return k && code >= 0 && code < 256 && k->IsKeyReleased(uint8_t(code));
+    return k && code >= 0 && code < 256 && k->IsKeyReleased(uint8_t(code)) &&
+           !TheInput->KeyTypedIntoField(uint8_t(code));
 }
 
 inline bool Typing()

@@ -26,6 +26,11 @@ struct InputState
     // Keys that type no text (Enter, Tab, Escape, the arrows): text typed after one of them waits
     // until a frame has read the key.
     bool keyOrdersText[kInputKeyboardStateSize] = {};
+    // The key held down that went down last, when it types text: the text that comes next is its
+    // (0: none).
+    uint8_t typingKey = 0;
+    // Keys whose press typed text since InputTakeTypedKeys last took them.
+    bool keyTyped[kInputKeyboardStateSize] = {};
     uint32_t readCount = 0;
     bool focused = true;
     // Counts focus losses, so a device can tell that it lost its input since it was acquired.
@@ -93,21 +98,49 @@ void LoseFocus(InputState& s)
     // Nothing of it is waiting for a frame any more: the next read reports everything up.
     std::memset(s.keysReported, 0, sizeof(s.keysReported));
     std::memset(s.buttonsReported, 0, sizeof(s.buttonsReported));
+    s.typingKey = 0;
     s.motionX = s.motionY = s.wheel = 0;
 }
 
-// Modifiers and lock keys change the text of the keys after them; keys with a character of their
-// own type it. Neither needs its frame before the text that follows.
-bool TypesOrModifiesText(const SDL_Keysym& key)
+// Modifiers and lock keys change the text of the keys after them.
+bool ModifiesText(const SDL_Keysym& key)
 {
     const SDL_Scancode sc = key.scancode;
-    if ((sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
-        sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK || sc == SDL_SCANCODE_MODE)
-        return true;
+    return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
+           sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK || sc == SDL_SCANCODE_MODE;
+}
+
+// Keys with a character of their own type it.
+bool TypesText(const SDL_Keysym& key)
+{
+    const SDL_Scancode sc = key.scancode;
     if (sc >= SDL_SCANCODE_KP_DIVIDE && sc <= SDL_SCANCODE_KP_PERIOD)
         return sc != SDL_SCANCODE_KP_ENTER;
     const SDL_Keycode sym = key.sym;
     return (sym & SDLK_SCANCODE_MASK) == 0 && sym >= 0x20 && sym != SDLK_DELETE;
+}
+
+// Neither kind of key needs its frame before the text that follows.
+bool TypesOrModifiesText(const SDL_Keysym& key)
+{
+    return ModifiesText(key) || TypesText(key);
+}
+
+// A key going down: the text that follows belongs to it when it types text; a key that types none
+// (Enter, Tab, the arrows) ends the typing of the key before it, a modifier does not.
+void NoteKeyDown(InputState& s, uint8_t code, const SDL_Keysym& key)
+{
+    if (TypesText(key))
+        s.typingKey = code;
+    else if (!ModifiesText(key))
+        s.typingKey = 0;
+}
+
+// Text (a character, or the input method's composition changing) is the typing key's.
+void NoteText(InputState& s, const char* utf8)
+{
+    if (utf8 && utf8[0] && s.typingKey != 0)
+        s.keyTyped[s.typingKey] = true;
 }
 
 bool KeyUnseen(const InputState& s, uint8_t code)
@@ -156,10 +189,22 @@ void InputHandleEvent(const SDL_Event& event)
             if (!(s.keys[code] & 0x80))
                 s.keyLatched[code] = true;
             s.keyOrdersText[code] = !TypesOrModifiesText(event.key.keysym);
+            NoteKeyDown(s, code, event.key.keysym);
         }
+        else if (s.typingKey == code)
+            s.typingKey = 0;
         s.keys[code] = event.type == SDL_KEYDOWN ? 0x80 : 0x00;
         break;
     }
+    case SDL_TEXTINPUT:
+        NoteText(s, event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        NoteText(s, event.edit.text);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        NoteText(s, event.editExt.text);
+        break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
             break;
@@ -242,6 +287,15 @@ bool InputMustWait(const SDL_Event& event)
 bool InputKeySeenDown(uint8_t code)
 {
     return (State().keysReported[code] & 0x80) != 0;
+}
+
+std::array<bool, kInputKeyboardStateSize> InputTakeTypedKeys()
+{
+    InputState& s = State();
+    std::array<bool, kInputKeyboardStateSize> typed{};
+    std::copy(std::begin(s.keyTyped), std::end(s.keyTyped), typed.begin());
+    std::fill(std::begin(s.keyTyped), std::end(s.keyTyped), false);
+    return typed;
 }
 
 uint32_t InputReadCount()

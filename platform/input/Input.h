@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -103,6 +104,11 @@ bool InputHasFocus();
 bool InputIsShiftDown();
 // The system's Caps Lock state as the window's key events last reported it.
 bool InputIsCapsLockOn();
+
+// The keys (by key code) whose press typed text since the last call: a character, or a change of
+// the input method's composition, is put down to the key held down that went down last, when that
+// key types text (Shift and the other modifiers leave it so). The record starts again empty.
+std::array<bool, kInputKeyboardStateSize> InputTakeTypedKeys();
 
 // Forgets every key, button, motion and cursor state (tests, and a window that is re-created).
 void InputResetState();

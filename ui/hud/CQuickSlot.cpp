@@ -82,6 +82,13 @@ const SKeyboard* BarKeyboard()
     return TheInput ? TheInput->Keyboard() : nullptr;
 }
 
+// A key that typed into a text field uses no cell and turns no page, also in the frame whose Enter
+// closed the field.
+bool BarKeyPressed(const SKeyboard& keyboard, uint8_t code)
+{
+    return keyboard.IsKeyPressed(code) && !TheInput->KeyTypedIntoField(code);
+}
+
 bool OwnCharacterDead(const CCharacter& own)
 {
     return own.ActionState == CharacterAction::Dead || own.DeathState >= 2;
@@ -253,7 +260,7 @@ int32_t CQuickSlot::KeyCell() const
     for (int32_t cell = kCells - 1; cell >= 0; --cell)
     {
         const int32_t code = barIndex == 0 ? kFirstCellKey + cell : ExtraKeyBindings[cell];
-        if (code > 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code)))
+        if (code > 0 && code < 256 && BarKeyPressed(*keyboard, uint8_t(code)))
             return cell;
     }
     return -1;
@@ -266,7 +273,8 @@ bool CQuickSlot::CellKeyDown(int32_t cell) const
         keyboard->IsKeyDown(KeyCode::LMenu))
         return false;
     const int32_t code = barIndex == 0 ? kFirstCellKey + cell : ExtraKeyBindings[cell];
-    return code > 0 && code < 256 && keyboard->IsKeyDown(uint8_t(code));
+    return code > 0 && code < 256 && keyboard->IsKeyDown(uint8_t(code)) &&
+           !TheInput->KeyTypedIntoField(uint8_t(code));
 }
 
 int32_t CQuickSlot::Process()
@@ -282,29 +290,29 @@ int32_t CQuickSlot::Process()
     const SKeyboard* keyboard = BarKeyboard();
     if (barIndex == 0 && keyboard && !TheInput->textEntryActive)
     {
-        if (keyboard->IsKeyPressed(kKeypadMinus))
+        if (BarKeyPressed(*keyboard, kKeypadMinus))
         {
             plusBarShown = 0;
             return 1;
         }
-        if (keyboard->IsKeyPressed(kKeypadPlus))
+        if (BarKeyPressed(*keyboard, kKeypadPlus))
         {
             plusBarShown = 1;
             return 1;
         }
-        if (keyboard->IsKeyPressed(kPrevPageKey))
+        if (BarKeyPressed(*keyboard, kPrevPageKey))
         {
             SetPage(page - 1);
             return 1;
         }
-        if (keyboard->IsKeyPressed(kNextPageKey))
+        if (BarKeyPressed(*keyboard, kNextPageKey))
         {
             SetPage(page + 1);
             return 1;
         }
         if (keyboard->IsKeyDown(KeyCode::LShift) || keyboard->IsKeyDown(KeyCode::RShift))
             for (int32_t p = 0; p < kPages; ++p)
-                if (keyboard->IsKeyPressed(uint8_t(kFirstCellKey + p)))
+                if (BarKeyPressed(*keyboard, uint8_t(kFirstCellKey + p)))
                 {
                     SetPage(p);
                     return 1;

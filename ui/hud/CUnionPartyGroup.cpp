@@ -123,9 +123,11 @@ int32_t CUnionPartyGroup::Process()
     {
         // The keys belong to a text field while one is being typed in.
         const SKeyboard* keys = TheInput ? TheInput->Keyboard() : nullptr;
-        if (keys && !TheInput->textEntryActive && keys->IsKeyDown(kGroupKeyF))
+        const auto held = [keys](uint8_t code)
+        { return keys->IsKeyDown(code) && !TheInput->KeyTypedIntoField(code); };
+        if (keys && !TheInput->textEntryActive && held(kGroupKeyF))
             for (int32_t g = 0; g < 5; ++g)
-                if (keys->IsKeyDown(uint8_t(kGroupKeyFirst + g)))
+                if (held(uint8_t(kGroupKeyFirst + g)))
                 {
                     SelectGroup(g);
                     break;

@@ -62,10 +62,12 @@ constexpr int32_t kRefusalType = 17, kNoticeType = 7;
 constexpr uint8_t kGuildWarMapKind = 2;
 constexpr const char* kPaperSound = "ui_paper001.wav";
 
+// A key that typed into a text field is no hot key, also in the frame whose Enter closed the field.
 bool ScanPressed(int32_t code)
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && code >= 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code));
+    return keyboard && code >= 0 && code < 256 && keyboard->IsKeyPressed(uint8_t(code)) &&
+           !TheInput->KeyTypedIntoField(uint8_t(code));
 }
 
 bool BindingPressed(int32_t binding)

@@ -51,13 +51,13 @@ bool KeysFree(bool ctrl)
 bool KeyPressed(uint8_t code)
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && keyboard->IsKeyPressed(code);
+    return keyboard && keyboard->IsKeyPressed(code) && !TheInput->KeyTypedIntoField(code);
 }
 
 bool KeyHeld(uint8_t code)
 {
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
-    return keyboard && keyboard->IsKeyDown(code);
+    return keyboard && keyboard->IsKeyDown(code) && !TheInput->KeyTypedIntoField(code);
 }
 
 void DrawPressedBox(int32_t x, int32_t y)

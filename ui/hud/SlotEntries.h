@@ -33,7 +33,8 @@ bool OwnCharacterDead();
 void RunDown(float& timer);
 // The shell's text entry is free and left Ctrl (ctrl true) or left Alt (ctrl false) is not held.
 bool KeysFree(bool ctrl);
-// A key went down this frame / is held, while there is a keyboard.
+// A key went down this frame / is held, while there is a keyboard; a key that typed into a text
+// field is neither, also in the frame whose Enter closed the field.
 bool KeyPressed(uint8_t code);
 bool KeyHeld(uint8_t code);
 // The white box over a pressed or key-held cell.

@@ -359,7 +359,9 @@ void CAuctionRegister::ToggleSheetByKey()
     const SKeyboard* keyboard = TheInput ? TheInput->Keyboard() : nullptr;
     const int32_t code = KeyBindings[auctionregister::kInventoryKey];
     CWindow* inventory = Sheet();
-    if (!inventory || !keyboard || code < 0 || code > 255 || !keyboard->IsKeyReleased(uint8_t(code)))
+    // A key that typed into a text field (the chat line) is no hot key.
+    if (!inventory || !keyboard || code < 0 || code > 255 || !keyboard->IsKeyReleased(uint8_t(code)) ||
+        TheInput->KeyTypedIntoField(uint8_t(code)))
         return;
     ShowSheet(!inventory->visible);
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace
 {
 
@@ -321,6 +325,144 @@ TEST_F(InputTest, LostFocusReadsAllUpAndResumesByItself)
     Key(SDL_SCANCODE_A, true);
     Frame(input);
     EXPECT_TRUE(input.Keyboard()->IsKeyPressed(KeyCode::A));
+}
+
+// A key whose press typed into a text field is the field's, not a hot key's, from the frame that
+// reads its text until the frame after the one that reads it up, even when the frame's Enter closes
+// the field before the hot keys run; the keyboard itself still reports it.
+TEST_F(InputTest, KeysThatTypedIntoAFieldStayTheFieldsUntilTheFrameAfterTheirRelease)
+{
+    CInput input;
+    ASSERT_TRUE(input.Init());
+    SKeyboard* kb = input.Keyboard();
+    const uint8_t m = KeyCodeFromScancode(SDL_SCANCODE_M);
+    Frame(input);
+
+    // A tap inside one slow frame whose Enter closes the line.
+    input.textEntryActive = 1;
+    Key(SDL_SCANCODE_M, true);
+    testkit::PushText("m");
+    Key(SDL_SCANCODE_M, false);
+    Frame(input);
+    input.textEntryActive = 0;
+    EXPECT_TRUE(kb->IsKeyPressed(m));
+    EXPECT_TRUE(input.KeyTypedIntoField(m)) << "the frame of the tap";
+    Frame(input);
+    EXPECT_TRUE(kb->IsKeyReleased(m));
+    EXPECT_TRUE(input.KeyTypedIntoField(m)) << "the frame of its release";
+    Frame(input);
+    EXPECT_FALSE(input.KeyTypedIntoField(m)) << "the frame after its release";
+
+    // Pressed again with no field: a hot key, though its text still comes.
+    Key(SDL_SCANCODE_M, true);
+    testkit::PushText("m");
+    Key(SDL_SCANCODE_M, false);
+    Frame(input);
+    EXPECT_TRUE(kb->IsKeyPressed(m));
+    EXPECT_FALSE(input.KeyTypedIntoField(m));
+
+    // Held on after the line closed: the field's while held, and in the frame of its release.
+    input.textEntryActive = 1;
+    Key(SDL_SCANCODE_W, true);
+    testkit::PushText("w");
+    Frame(input);
+    input.textEntryActive = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(input);
+        EXPECT_TRUE(kb->IsKeyDown(KeyCode::W));
+        EXPECT_TRUE(input.KeyTypedIntoField(KeyCode::W)) << "held, frame " << i;
+    }
+    Key(SDL_SCANCODE_W, false);
+    Frame(input);
+    EXPECT_TRUE(input.KeyTypedIntoField(KeyCode::W));
+    Frame(input);
+    EXPECT_FALSE(input.KeyTypedIntoField(KeyCode::W));
+}
+
+// Text is put down to the key that typed it: the key held down that went down last, when it types
+// text. Modifiers leave it so; a key that types nothing, or the key's release, ends it.
+TEST_F(InputTest, TextIsPutDownToTheKeyThatTypedIt)
+{
+    struct Step
+    {
+        enum Kind
+        {
+            Down,
+            Up,
+            Text,
+            Composition
+        } kind;
+        SDL_Scancode scancode;
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<SDL_Scancode> typed;
+    };
+    const Case cases[] = {
+        {"letters in a row",
+         {{Step::Down, SDL_SCANCODE_H, ""},
+          {Step::Text, {}, "h"},
+          {Step::Up, SDL_SCANCODE_H, ""},
+          {Step::Down, SDL_SCANCODE_I, ""},
+          {Step::Text, {}, "i"},
+          {Step::Up, SDL_SCANCODE_I, ""}},
+         {SDL_SCANCODE_H, SDL_SCANCODE_I}},
+        {"Shift and a letter",
+         {{Step::Down, SDL_SCANCODE_LSHIFT, ""},
+          {Step::Down, SDL_SCANCODE_G, ""},
+          {Step::Down, SDL_SCANCODE_RSHIFT, ""},
+          {Step::Text, {}, "G"}},
+         {SDL_SCANCODE_G}},
+        {"the space bar",
+         {{Step::Down, SDL_SCANCODE_SPACE, ""}, {Step::Text, {}, " "}},
+         {SDL_SCANCODE_SPACE}},
+        {"the input method's composition",
+         {{Step::Down, SDL_SCANCODE_K, ""}, {Step::Composition, {}, "\xe3\x85\x8e"}},
+         {SDL_SCANCODE_K}},
+        {"Enter between a letter and its text",
+         {{Step::Down, SDL_SCANCODE_B, ""}, {Step::Down, SDL_SCANCODE_RETURN, ""}, {Step::Text, {}, "b"}},
+         {}},
+        {"text after the letter's release",
+         {{Step::Down, SDL_SCANCODE_T, ""}, {Step::Up, SDL_SCANCODE_T, ""}, {Step::Text, {}, "t"}},
+         {}},
+        {"a letter that typed nothing",
+         {{Step::Down, SDL_SCANCODE_I, ""}, {Step::Up, SDL_SCANCODE_I, ""}},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        InputResetState();
+        for (const Step& step : c.steps)
+            switch (step.kind)
+            {
+            case Step::Down:
+            case Step::Up:
+                Key(step.scancode, step.kind == Step::Down);
+                break;
+            case Step::Text:
+                testkit::PushText(step.text);
+                break;
+            case Step::Composition:
+                testkit::PushComposition(step.text, 1, 0);
+                break;
+            }
+        Pump();
+        const std::array<bool, kInputKeyboardStateSize> typed = InputTakeTypedKeys();
+        std::vector<uint8_t> codes, expected;
+        for (size_t code = 0; code < typed.size(); ++code)
+            if (typed[code])
+                codes.push_back(uint8_t(code));
+        for (const SDL_Scancode sc : c.typed)
+            expected.push_back(KeyCodeFromScancode(sc));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(codes, expected) << c.name;
+        const std::array<bool, kInputKeyboardStateSize> again = InputTakeTypedKeys();
+        EXPECT_EQ(std::count(again.begin(), again.end(), true), 0) << c.name << ": taken once";
+    }
 }
 
 TEST_F(InputTest, KeysBecomeKeyMessagesWithVirtualKeys)

@@ -2,8 +2,9 @@
 // against the test peer in the sample zone. Every key and click is made inside one frame, the press
 // and the release together, as a person's quick tap falls between two slow frames: the world's hot
 // keys open their windows once, W walks and Space jumps, the chat's Enter opens the line and sends
-// it (the key after it does not land in the line), and a click acts where the pointer was when its
-// button went down, whatever the pointer did before or after it in the same frame.
+// it (the key after it does not land in the line), a line's letters sent with its Enter in one frame
+// reach no hot key, and a click acts where the pointer was when its button went down, whatever the
+// pointer did before or after it in the same frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
@@ -109,6 +111,26 @@ void PointerAt(testkit::PreGameDriver& d, const std::string& what,
         },
         [at]
         { return TheInput && TheInput->GetMouseX() == at().first && TheInput->GetMouseY() == at().second; });
+}
+
+// Each character of `line` typed as a person types it, its key going down, its text, its key up;
+// lower-case letters, digits and spaces only.
+void TypeWithKeys(const std::string& line)
+{
+    for (const char c : line)
+    {
+        SDL_Scancode scancode = SDL_SCANCODE_SPACE;
+        if (c >= 'a' && c <= 'z')
+            scancode = SDL_Scancode(SDL_SCANCODE_A + (c - 'a'));
+        else if (c >= '1' && c <= '9')
+            scancode = SDL_Scancode(SDL_SCANCODE_1 + (c - '1'));
+        else if (c == '0')
+            scancode = SDL_SCANCODE_0;
+        const char text[2] = {c, '\0'};
+        testkit::PushKey(scancode, SDL_Keycode(c), true);
+        testkit::PushText(text);
+        testkit::PushKey(scancode, SDL_Keycode(c), false);
+    }
 }
 
 struct HotKey
@@ -233,6 +255,67 @@ TEST(SlowFramesE2E, TapsAndClicksInsideOneFrameAreSeenOnceWhereTheyHappened)
     d.Do(
         "release on slot 7", [&d] { d.MouseButtonNow(false); },
         [] { return ThePlayerData->Bags[1][7].Type == 38 && ThePlayerData->Bags[1][1].Type == 0; });
+
+    // A line holding the hot keys' letters (and the keys that walk and jump), typed and sent with
+    // Enter inside one frame: the line goes out, and none of its letters reaches a hot key in the
+    // frame that closes the line or the next. Lines whose letters repeat are typed over several
+    // frames, the last of them with Enter.
+    struct NamedWindow
+    {
+        const char* name;
+        std::function<CWindow*()> window;
+    };
+    const std::vector<NamedWindow> windows = {
+        {"inventory", [] { return Mgr()->sheetItem.get(); }},
+        {"status sheet", [] { return Mgr()->sheetStatus.get(); }},
+        {"skills", [] { return Mgr()->sheetSkill.get(); }},
+        {"actions", [] { return Mgr()->sheetSub.get(); }},
+        {"quests", [] { return Mgr()->sheetQuest.get(); }},
+        {"community", [] { return Mgr()->sheetGuild.get(); }},
+        {"map board", [] { return Mgr()->MapBoardWindow(); }},
+        {"mini map", [] { return Mgr()->miniMap.get(); }},
+        {"options", [] { return Mgr()->OptionsWindow(); }},
+        {"quick bar", [] { return Mgr()->quickSlot.get(); }},
+        {"action bar", [] { return Mgr()->revolverSlot.get(); }},
+        {"potion bar", [] { return Mgr()->quickPotionSlot.get(); }},
+    };
+    auto before = std::make_shared<std::vector<bool>>();
+    auto standingAt = std::make_shared<std::pair<float, float>>();
+    for (const std::string line : {"hojy m", "m hojy", "second line fast", "big kt"})
+    {
+        d.Do(
+            "tap Enter to open the line for '" + line + "'", [] { Tap(SDL_SCANCODE_RETURN, SDLK_RETURN); },
+            [] { return TheInput->chatInputOpen != 0; });
+        worlde2e::RubOutChatPrefix(d, "rub out the prefix before '" + line + "'");
+        TwoFrames(d, "the line empty before '" + line + "'");
+        d.Do(
+            "type '" + line + "' and Enter",
+            [line, windows, before, standingAt]
+            {
+                before->clear();
+                for (const NamedWindow& w : windows)
+                    before->push_back(Shown(w.window()));
+                *standingAt = {Own()->Position[0], Own()->Position[2]};
+                TypeWithKeys(line);
+                Tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
+            },
+            [line] { return TheInput->chatInputOpen == 0 && PaneHolds("9:Walker : " + line); });
+        TwoFrames(d, "after '" + line + "' went out");
+        d.Do("nothing changed by '" + line + "'",
+             [line, windows, before, standingAt, failures]
+             {
+                 for (size_t i = 0; i < windows.size(); ++i)
+                     if (Shown(windows[i].window()) != (*before)[i])
+                         *failures += "'" + line + "' + Enter " + ((*before)[i] ? "closed" : "opened") +
+                                      " the " + windows[i].name + "\n";
+                 if (std::hypot(Own()->Position[0] - standingAt->first,
+                                Own()->Position[2] - standingAt->second) > 0.01f)
+                     *failures += "'" + line + "' + Enter moved the character\n";
+                 if (TheInput->chatInputOpen)
+                     *failures += "the chat line opened again after '" + line + "'\n";
+             });
+        d.WaitUntil("standing after '" + line + "'", worlde2e::InTheWorld);
+    }
 
     d.Do(
          "done", [] { SendChar_EnterPortal(0); },
