@@ -2,6 +2,7 @@
 // stat line and as a children list.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/web/ChildProcesses.h"
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzkit::Fail("a name longer than the line");
         if (text.find(stat->name) == std::string_view::npos)
             fuzzkit::Fail("a name that is not in the line");
+        // The fields read are counted from the name on: one more field at the end changes none.
+        const auto longer = platform::ParseProcStat(std::string(text) + " 1");
+        if (!longer || longer->name != stat->name || longer->state != stat->state ||
+            longer->parent != stat->parent || longer->cpuTicks != stat->cpuTicks ||
+            longer->residentPages != stat->residentPages)
+            fuzzkit::Fail("a field read differently with one more after it");
     }
     const auto pids = platform::ParseChildPids(text);
     if (pids.size() > 4096 || pids.size() * 2 > size)
