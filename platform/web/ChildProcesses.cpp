@@ -22,6 +22,9 @@ namespace
 constexpr size_t kStatReadLimit = 4096;
 constexpr size_t kChildrenReadLimit = 64 * 1024;
 constexpr size_t kMostChildren = 4096;
+// A schedstat line is three numbers of at most 20 digits; a page process has a few dozen threads.
+constexpr size_t kSchedStatReadLimit = 128;
+constexpr size_t kMostThreads = 4096;
 // The name's longest form, with room to spare: the kernel cuts a program's name to 15 bytes
 // ("WPENetworkProcess" reads "WPENetworkProce").
 constexpr size_t kLongestName = 64, kNameBytes = 15;
@@ -139,7 +142,49 @@ std::optional<ProcStat> RunningChild(int pid, std::string_view name)
     return stat;
 }
 
+// The time the threads of `pid` have waited, ready to run, for a core (milliseconds; the threads
+// that ended take theirs with them).
+uint64_t ThreadsWait(int pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* threads = ::opendir(folder.c_str());
+    if (!threads)
+        return 0;
+    uint64_t waitNs = 0;
+    std::string text;
+    size_t read = 0;
+    while (const dirent* thread = ::readdir(threads))
+    {
+        if (!IsNumberName(thread->d_name) || read >= kMostThreads ||
+            !ReadProcFile(folder + thread->d_name + "/schedstat", kSchedStatReadLimit, text))
+            continue;
+        ++read;
+        if (const std::optional<SchedStat> stat = ParseSchedStat(text))
+            waitNs = stat->waitNs > std::numeric_limits<uint64_t>::max() - waitNs
+                         ? std::numeric_limits<uint64_t>::max()
+                         : waitNs + stat->waitNs;
+    }
+    ::closedir(threads);
+    return waitNs / 1000000;
+}
+
 } // namespace
+
+std::optional<SchedStat> ParseSchedStat(std::string_view text)
+{
+    if (text.empty() || text.back() != '\n')
+        return std::nullopt;
+    text.remove_suffix(1);
+    const size_t first = text.find(' ');
+    const size_t second = first == std::string_view::npos ? first : text.find(' ', first + 1);
+    SchedStat stat;
+    uint64_t slices = 0;
+    if (second == std::string_view::npos || !ReadWhole(text.substr(0, first), stat.runNs) ||
+        !ReadWhole(text.substr(first + 1, second - first - 1), stat.waitNs) ||
+        !ReadWhole(text.substr(second + 1), slices))
+        return std::nullopt;
+    return stat;
+}
 
 std::optional<ProcStat> ParseProcStat(std::string_view text)
 {
@@ -200,7 +245,7 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
         const uint64_t mostPages = std::numeric_limits<uint64_t>::max() / pageBytes;
         const uint64_t mostTicks = std::numeric_limits<uint64_t>::max() / 1000;
         found.push_back({pid, std::min(stat->residentPages, mostPages) * pageBytes,
-                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond});
+                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, ThreadsWait(pid)});
     }
     return found;
 }

@@ -29,6 +29,18 @@ struct ProcStat
 // sum of times past 64 bits is held at the largest.
 std::optional<ProcStat> ParseProcStat(std::string_view text);
 
+// What a /proc/<pid>/task/<tid>/schedstat line says of a thread: the time it has run on a core and
+// the time it has waited, ready to run, for one (nanoseconds).
+struct SchedStat
+{
+    uint64_t runNs = 0;
+    uint64_t waitNs = 0;
+};
+
+// Reads a schedstat line: "run wait timeslices" and a line feed, three whole numbers between single
+// spaces. Nothing for any other text.
+std::optional<SchedStat> ParseSchedStat(std::string_view text);
+
 // Reads a /proc/<pid>/task/<tid>/children list: process ids, each followed by a space. A last id
 // without its space (a read cut short) is left out; reading stops at the first thing that is not a
 // positive id, and after 4096 ids.
@@ -38,13 +50,16 @@ struct ChildProcess
 {
     int pid = 0;
     uint64_t residentBytes = 0;
-    // Processor time used since it started, in user and kernel mode.
+    // Processor time used since it started, in user and kernel mode; and the time its threads
+    // (those that run now) have waited, ready to run, for a core. Together, the time it wanted a
+    // core: on a loaded machine a busy process waits for a good part of the time it wants.
     uint64_t cpuMilliseconds = 0;
+    uint64_t waitMilliseconds = 0;
 };
 
 // The running children of this process (not those that ended and wait to be reaped) whose name is
-// `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory and
-// processor time.
+// `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory, processor
+// time and wait for a core.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
 
 // Kills (SIGKILL) the child `pid` if it is still a running child of this process named `name`.

@@ -60,10 +60,11 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
 // are ended, which frees what they made there; if it is still over this long after, the engine is
 // ended too (no page is opened any more), so that nothing of it keeps the memory.
 constexpr std::chrono::seconds kNetworkShrinkTime{3};
-// With every page hidden, a page process that used at least this share of one core over the last
-// few seconds is ended: nothing the player sees needs it, and it takes a core from the game.
+// With every page hidden, a page process that wanted a core (ran on one, or was ready and waited
+// for one) for at least this share of the last few seconds is ended: nothing the player sees needs
+// it, and it takes a core from the game. The wait counts too, so that it is seen on a loaded machine.
 constexpr std::chrono::seconds kHiddenBusyWindow{3};
-constexpr double kHiddenBusyShare = 0.5;
+constexpr double kHiddenBusyShare = 0.6;
 
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
@@ -124,15 +125,14 @@ class WpePage;
 
 using WatchTime = std::chrono::steady_clock::time_point;
 
-// The processor time a page process had used at a look of the watchdog.
+// The time a page process had wanted a core at a look of the watchdog.
 struct CpuSample
 {
     WatchTime at;
-    uint64_t cpuMilliseconds = 0;
+    uint64_t wantedMilliseconds = 0;
 };
 
-// A page process's samples while every page is hidden, the oldest one at least the busy window
-// old once the window has passed (a few more than the looks in a window).
+// A page process's notes while every page is hidden.
 struct HiddenCpu
 {
     int pid = 0;
@@ -480,8 +480,24 @@ void EndPages(WpeEngine& e, const char* why)
         page->EndFor(why);
 }
 
-// Whether a page process used most of a core over the last few seconds while every page was
-// hidden all that time. What the processes used is kept only while every page is hidden.
+// Notes that a process has wanted a core for `wanted` ms so far; true once the notes span the busy
+// window and it wanted one for the busy share of it. The oldest note kept is the last one at least
+// the window old, so a process has a few more notes than the looks in a window.
+bool KeepsACoreBusy(std::deque<CpuSample>& samples, uint64_t wanted, WatchTime now)
+{
+    samples.push_back({now, wanted});
+    while (samples.size() > 2 && now - samples[1].at >= kHiddenBusyWindow)
+        samples.pop_front();
+    const auto span = now - samples.front().at;
+    // The wait of a thread that ended goes with it: the sum may fall.
+    const uint64_t grown = wanted - std::min(wanted, samples.front().wantedMilliseconds);
+    return span >= kHiddenBusyWindow &&
+           double(grown) >=
+               kHiddenBusyShare * double(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
+}
+
+// Whether a page process kept a core busy over the last few seconds while every page was hidden all
+// that time. The notes are kept only while every page is hidden.
 bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
 {
     std::vector<HiddenCpu>& kept = e.hiddenCpu;
@@ -503,16 +519,7 @@ bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, W
             std::find_if(kept.begin(), kept.end(), [&](const HiddenCpu& h) { return h.pid == process.pid; });
         if (it == kept.end())
             it = kept.insert(kept.end(), HiddenCpu{process.pid, {}});
-        std::deque<CpuSample>& samples = it->samples;
-        samples.push_back({now, process.cpuMilliseconds});
-        while (samples.size() > 2 && now - samples[1].at >= kHiddenBusyWindow)
-            samples.pop_front();
-        const auto span =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - samples.front().at).count();
-        const uint64_t used =
-            process.cpuMilliseconds - std::min(process.cpuMilliseconds, samples.front().cpuMilliseconds);
-        busy = busy || (now - samples.front().at >= kHiddenBusyWindow &&
-                        double(used) >= kHiddenBusyShare * double(span));
+        busy = KeepsACoreBusy(it->samples, process.cpuMilliseconds + process.waitMilliseconds, now) || busy;
     }
     return busy;
 }

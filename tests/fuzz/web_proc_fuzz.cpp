@@ -1,5 +1,6 @@
-// This process's children as the kernel's /proc files describe them: the input is read both as a
-// stat line and as a children list.
+// This process's children as the kernel's /proc files describe them: the input is read as a stat
+// line, a schedstat line and a children list.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             longer->parent != stat->parent || longer->cpuTicks != stat->cpuTicks ||
             longer->residentPages != stat->residentPages)
             fuzzkit::Fail("a field read differently with one more after it");
+    }
+    if (platform::ParseSchedStat(text))
+    {
+        // Three whole numbers between single spaces, and the line feed.
+        if (text.back() != '\n' || std::count(text.begin(), text.end(), ' ') != 2 ||
+            std::count_if(text.begin(), text.end(),
+                          [](char c) { return c != ' ' && (c < '0' || c > '9'); }) != 1)
+            fuzzkit::Fail("a schedstat line of another shape read");
     }
     const auto pids = platform::ParseChildPids(text);
     if (pids.size() > 4096 || pids.size() * 2 > size)

@@ -137,7 +137,7 @@ class FaultyAnswerTest(PeerTestCase):
             ("memory_loop", "tester", lambda a: a.read(), b"for (;;) {\n  if (kept.length * 8 < 2560)"),
             ("spin", "tester", lambda a: a.read(), b"for (;;) {}"),
             ("endless", "tester", lambda a: a.read(2), b"  "),
-            ("blobs", "tester", lambda a: a.read(), b"kept.push(new Blob([chunk]))"),
+            ("blobs", "tester", lambda a: a.read(), b"blob.slice(0, 1).arrayBuffer()"),
             ("busy", "tester", lambda a: a.read(), b"setTimeout(work, 0)"),
         ]
         for kind, account, read, part in cases:

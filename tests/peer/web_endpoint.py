@@ -164,14 +164,17 @@ def main():
 
 
 # Pages the client's watchdog ends, each bounded so that a client without one cannot take the
-# machine: "blobs" keeps making Blobs of 8 MB (every 10 ms, up to BLOB_PAGE_CAP_MB), whose data the
-# engine keeps in its network process; "busy" keeps a core busy from a chain of short timers (50 ms
-# of work each, for BUSY_SECONDS at most), and so still answers between them.
+# machine: "blobs" keeps making Blobs of 8 MB (up to BLOB_PAGE_CAP_MB), whose data the engine keeps
+# in its network process; it reads a byte of each before it makes the next, so the network process
+# has taken in each one before the next (which the page's process would otherwise queue); "busy"
+# keeps a core busy from a chain of short timers (50 ms of work each, for BUSY_SECONDS at most),
+# and so still answers between them.
 BLOB_PAGE_CAP_MB = 3072
 BUSY_SECONDS = 60
 BLOB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
-             "var chunk = new Uint8Array(8 << 20);\nfunction make() {\n  if (kept.length * 8 < %d) {\n"
-             "    chunk[0] = kept.length & 255;\n    kept.push(new Blob([chunk]));\n  }\n  setTimeout(make, 10);\n}\n"
+             "var chunk = new Uint8Array(8 << 20);\nfunction make() {\n  if (kept.length * 8 >= %d)\n    return;\n"
+             "  chunk[0] = kept.length & 255;\n  var blob = new Blob([chunk]);\n  kept.push(blob);\n"
+             "  blob.slice(0, 1).arrayBuffer().then(function() { setTimeout(make, 10); });\n}\n"
              "make();\n</script></body></html>\n" % (SHOP_COLOUR, BLOB_PAGE_CAP_MB)).encode("utf-8")
 BUSY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
              "var end = Date.now() + %d * 1000;\nfunction work() {\n  var until = Date.now() + 50;\n"

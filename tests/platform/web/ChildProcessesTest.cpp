@@ -3,6 +3,7 @@
 // memory while its own child is not.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -118,6 +119,43 @@ TEST(ChildProcesses, ReadsChildrenListsUpToTheFirstFaultAndLeavesACutIdOut)
     EXPECT_EQ(most.back(), 4096);
 }
 
+TEST(ChildProcesses, ReadsTheKernelsSchedStatLineAndRefusesOthers)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool read;
+        uint64_t run = 0, wait = 0;
+    };
+    const Case cases[] = {
+        {"a thread's line", "5213944181 98764 4242\n", true, 5213944181, 98764},
+        {"a thread that never waited", "1078642 0 1\n", true, 1078642, 0},
+        {"the largest times", "18446744073709551615 18446744073709551615 7\n", true, 18446744073709551615ull,
+         18446744073709551615ull},
+        {"cut before its line feed", "5213944181 98764 4242", false},
+        {"two numbers", "5213944181 98764\n", false},
+        {"four numbers", "1 2 3 4\n", false},
+        {"two spaces", "1  2 3\n", false},
+        {"a negative wait", "1 -2 3\n", false},
+        {"a time past 64 bits", "18446744073709551616 2 3\n", false},
+        {"a line feed inside", "1\n2 3 4\n", false},
+        {"a word that is no number", "1 2 x\n", false},
+        {"nothing", "", false},
+        {"only a line feed", "\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::optional<platform::SchedStat> stat = platform::ParseSchedStat(c.text);
+        ASSERT_EQ(stat.has_value(), c.read);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(stat->runNs, c.run);
+        EXPECT_EQ(stat->waitNs, c.wait);
+    }
+}
+
 std::string FileText(const std::string& path)
 {
     std::ifstream file(path);
@@ -190,12 +228,18 @@ pid_t StartShell(const char* script)
     return spawned == 0 ? child : 0;
 }
 
-std::optional<uint64_t> ChildCpu(const char* name, int pid)
+std::optional<platform::ChildProcess> Child(const char* name, int pid)
 {
     for (const platform::ChildProcess& child : platform::RunningChildren(name))
         if (child.pid == pid)
-            return child.cpuMilliseconds;
+            return child;
     return std::nullopt;
+}
+
+std::optional<uint64_t> ChildCpu(const char* name, int pid)
+{
+    const std::optional<platform::ChildProcess> child = Child(name, pid);
+    return child ? std::optional<uint64_t>(child->cpuMilliseconds) : std::nullopt;
 }
 
 // The kernel's count for the reaped child (wait4's resource use) is the oracle: the last reading
@@ -274,6 +318,39 @@ TEST(ChildProcesses, FindsAChildByANameLongerThanTheKernelKeeps)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ::unlink(program.c_str());
     ::rmdir(folder);
+}
+
+// Two busy children on one core: each runs for about half the time and waits, ready, for the rest,
+// so each wanted the core (ran or waited) for about all of it, however loaded the machine is.
+TEST(ChildProcesses, ReadsTheWaitForACoreOfABusyChildThatSharesIt)
+{
+    const pid_t children[] = {StartShell("while :; do :; done"), StartShell("while :; do :; done")};
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    bool pinned = true;
+    for (pid_t child : children)
+        pinned = child > 0 && ::sched_setaffinity(child, sizeof one, &one) == 0 && pinned;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<platform::ChildProcess> before = Child("sh", children[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::optional<platform::ChildProcess> after = Child("sh", children[0]);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    for (pid_t child : children)
+        if (child > 0)
+        {
+            ::kill(-child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    ASSERT_TRUE(pinned);
+    ASSERT_TRUE(before && after);
+    const uint64_t ran = after->cpuMilliseconds - before->cpuMilliseconds;
+    const uint64_t waited = after->waitMilliseconds - before->waitMilliseconds;
+    EXPECT_GE(waited, uint64_t(elapsed.count()) / 4) << "ran " << ran;
+    EXPECT_GE(ran + waited, uint64_t(elapsed.count()) * 8 / 10) << "ran " << ran << ", waited " << waited;
+    EXPECT_LE(ran + waited, uint64_t(elapsed.count()) + 50) << "ran " << ran << ", waited " << waited;
 }
 
 } // namespace

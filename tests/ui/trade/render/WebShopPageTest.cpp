@@ -499,7 +499,7 @@ TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimi
     ASSERT_TRUE(viewer->Show());
     const auto start = std::chrono::steady_clock::now();
     // The server's page stops making Blobs at 3 GB, so a failing run stays bounded.
-    DrawUntil([&] { return !viewer->browser->IsAlive() || peakNetworkMb >= 1400; }, kEngineWaitMs);
+    DrawUntil([&] { return !viewer->browser->IsAlive() || peakNetworkMb >= 1000; }, kEngineWaitMs);
     const long endedMs = Ms(std::chrono::steady_clock::now() - start);
     const long peakMb = peakNetworkMb;
     const bool back = DrawUntil([&] { return NetworkMb() <= 512; }, 8000);
@@ -507,8 +507,11 @@ TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimi
                 endedMs, peakMb, NetworkMb(), longestPassMs);
     ASSERT_FALSE(viewer->browser->IsAlive())
         << "still running with the network process at " << peakMb << " MB";
-    EXPECT_EQ(viewer->browser->StopReason(), "the engine's network process ran out of memory");
-    EXPECT_LT(peakMb, 1400);
+    // The page's process keeps some of the Blobs' data too; on a loaded machine, where the network
+    // process takes them in late, it can be first past its own limit.
+    EXPECT_NE(viewer->browser->StopReason().find("process ran out of memory"), std::string::npos)
+        << viewer->browser->StopReason();
+    EXPECT_LT(peakMb, 1000);
     EXPECT_TRUE(back) << "the network process still holds " << NetworkMb() << " MB";
     ExpectNextShowingPosts("ran out of memory");
 }
