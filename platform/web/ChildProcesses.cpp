@@ -155,7 +155,9 @@ uint64_t ThreadsWait(int pid)
     size_t read = 0;
     while (const dirent* thread = ::readdir(threads))
     {
-        if (!IsNumberName(thread->d_name) || read >= kMostThreads ||
+        if (read >= kMostThreads)
+            break;
+        if (!IsNumberName(thread->d_name) ||
             !ReadProcFile(folder + thread->d_name + "/schedstat", kSchedStatReadLimit, text))
             continue;
         ++read;
