@@ -325,9 +325,13 @@ TEST(ChildProcesses, FindsAChildByANameLongerThanTheKernelKeeps)
 TEST(ChildProcesses, ReadsTheWaitForACoreOfABusyChildThatSharesIt)
 {
     const pid_t children[] = {StartShell("while :; do :; done"), StartShell("while :; do :; done")};
-    cpu_set_t one;
+    // The first core this test may run on.
+    cpu_set_t allowed, one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int core = 0; core < CPU_SETSIZE && !CPU_COUNT(&one); ++core)
+            if (CPU_ISSET(core, &allowed))
+                CPU_SET(core, &one);
     bool pinned = true;
     for (pid_t child : children)
         pinned = child > 0 && ::sched_setaffinity(child, sizeof one, &one) == 0 && pinned;
