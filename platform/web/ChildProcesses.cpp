@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <limits>
 
 namespace platform
@@ -20,11 +22,16 @@ namespace
 constexpr size_t kStatReadLimit = 4096;
 constexpr size_t kChildrenReadLimit = 64 * 1024;
 constexpr size_t kMostChildren = 4096;
-// The name's longest form, with room to spare (the kernel cuts it to 15 bytes).
-constexpr size_t kLongestName = 64;
-// Fields after the name: the state is the 3rd of the line, the parent the 4th, the resident pages
-// the 24th.
-constexpr size_t kParentField = 4 - 3, kResidentField = 24 - 3;
+// A schedstat line is three numbers of at most 20 digits; a page process has a few dozen threads.
+constexpr size_t kSchedStatReadLimit = 128;
+constexpr size_t kMostThreads = 4096;
+// The name's longest form, with room to spare: the kernel cuts a program's name to 15 bytes
+// ("WPENetworkProcess" reads "WPENetworkProce").
+constexpr size_t kLongestName = 64, kNameBytes = 15;
+// Fields after the name: the state is the 3rd of the line, the parent the 4th, the user and kernel
+// times the 14th and 15th, the resident pages the 24th.
+constexpr size_t kParentField = 4 - 3, kUserTimeField = 14 - 3, kKernelTimeField = 15 - 3,
+                 kResidentField = 24 - 3;
 
 // Up to `limit` bytes of a /proc file; false when it cannot be opened.
 bool ReadProcFile(const std::string& path, size_t limit, std::string& text)
@@ -121,7 +128,65 @@ std::vector<int> AllProcesses()
     return pids;
 }
 
+// What /proc/<pid>/stat says of `pid` when it is a running child of this process named `name`. An
+// ended process not yet reaped is not running: it holds no memory (and its id is still ours).
+std::optional<ProcStat> RunningChild(int pid, std::string_view name)
+{
+    std::string text;
+    if (!ReadProcFile("/proc/" + std::to_string(pid) + "/stat", kStatReadLimit, text))
+        return std::nullopt;
+    std::optional<ProcStat> stat = ParseProcStat(text);
+    if (!stat || stat->parent != int(::getpid()) || stat->name != name.substr(0, kNameBytes) ||
+        stat->state == 'Z' || stat->state == 'X')
+        return std::nullopt;
+    return stat;
+}
+
+// The time the threads of `pid` have waited, ready to run, for a core (milliseconds; the threads
+// that ended take theirs with them).
+uint64_t ThreadsWait(int pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* threads = ::opendir(folder.c_str());
+    if (!threads)
+        return 0;
+    uint64_t waitNs = 0;
+    std::string text;
+    size_t read = 0;
+    while (const dirent* thread = ::readdir(threads))
+    {
+        if (read >= kMostThreads)
+            break;
+        if (!IsNumberName(thread->d_name) ||
+            !ReadProcFile(folder + thread->d_name + "/schedstat", kSchedStatReadLimit, text))
+            continue;
+        ++read;
+        if (const std::optional<SchedStat> stat = ParseSchedStat(text))
+            waitNs = stat->waitNs > std::numeric_limits<uint64_t>::max() - waitNs
+                         ? std::numeric_limits<uint64_t>::max()
+                         : waitNs + stat->waitNs;
+    }
+    ::closedir(threads);
+    return waitNs / 1000000;
+}
+
 } // namespace
+
+std::optional<SchedStat> ParseSchedStat(std::string_view text)
+{
+    if (text.empty() || text.back() != '\n')
+        return std::nullopt;
+    text.remove_suffix(1);
+    const size_t first = text.find(' ');
+    const size_t second = first == std::string_view::npos ? first : text.find(' ', first + 1);
+    SchedStat stat;
+    uint64_t slices = 0;
+    if (second == std::string_view::npos || !ReadWhole(text.substr(0, first), stat.runNs) ||
+        !ReadWhole(text.substr(first + 1, second - first - 1), stat.waitNs) ||
+        !ReadWhole(text.substr(second + 1), slices))
+        return std::nullopt;
+    return stat;
+}
 
 std::optional<ProcStat> ParseProcStat(std::string_view text)
 {
@@ -132,12 +197,17 @@ std::optional<ProcStat> ParseProcStat(std::string_view text)
         return std::nullopt;
     const std::vector<std::string_view> fields = Words(text.substr(close + 1), kResidentField + 1);
     ProcStat stat;
+    uint64_t userTicks = 0, kernelTicks = 0;
     if (fields.size() <= kResidentField || fields[0].size() != 1 ||
-        !ReadWhole(fields[kParentField], stat.parent) ||
+        !ReadWhole(fields[kParentField], stat.parent) || !ReadWhole(fields[kUserTimeField], userTicks) ||
+        !ReadWhole(fields[kKernelTimeField], kernelTicks) ||
         !ReadWhole(fields[kResidentField], stat.residentPages))
         return std::nullopt;
     stat.name = std::string(text.substr(open + 1, close - open - 1));
     stat.state = fields[0][0];
+    stat.cpuTicks = userTicks > std::numeric_limits<uint64_t>::max() - kernelTicks
+                        ? std::numeric_limits<uint64_t>::max()
+                        : userTicks + kernelTicks;
     return stat;
 }
 
@@ -164,23 +234,35 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
     std::vector<int> pids;
     if (!ListedChildren(pids))
         pids = AllProcesses();
-    const int self = int(::getpid());
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const uint64_t pageBytes = pageSize > 0 ? uint64_t(pageSize) : 4096;
+    const long tickRate = ::sysconf(_SC_CLK_TCK);
+    const uint64_t ticksPerSecond = tickRate > 0 ? uint64_t(tickRate) : 100;
     std::vector<ChildProcess> found;
-    std::string text;
     for (int pid : pids)
     {
-        if (!ReadProcFile("/proc/" + std::to_string(pid) + "/stat", kStatReadLimit, text))
+        const std::optional<ProcStat> stat = RunningChild(pid, name);
+        if (!stat)
             continue;
-        const std::optional<ProcStat> stat = ParseProcStat(text);
-        // An ended process not yet reaped holds no memory (and its id is still ours).
-        if (!stat || stat->parent != self || stat->name != name || stat->state == 'Z' || stat->state == 'X')
-            continue;
-        const uint64_t most = std::numeric_limits<uint64_t>::max() / pageBytes;
-        found.push_back({pid, std::min(stat->residentPages, most) * pageBytes});
+        const uint64_t mostPages = std::numeric_limits<uint64_t>::max() / pageBytes;
+        const uint64_t mostTicks = std::numeric_limits<uint64_t>::max() / 1000;
+        found.push_back({pid, std::min(stat->residentPages, mostPages) * pageBytes,
+                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, ThreadsWait(pid)});
     }
     return found;
+}
+
+bool KillChild(int pid, std::string_view name)
+{
+    // The descriptor holds the process that has the id now; if that one ends and is reaped, the
+    // signal below fails instead of reaching another process given the same id.
+    const int process = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0)
+        return false;
+    const bool killed =
+        RunningChild(pid, name) && ::syscall(SYS_pidfd_send_signal, process, SIGKILL, nullptr, 0) == 0;
+    ::close(process);
+    return killed;
 }
 
 } // namespace platform

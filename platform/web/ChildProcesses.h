@@ -12,19 +12,34 @@ namespace platform
 {
 
 // What a /proc/<pid>/stat line says of a process: its name (the program's name, cut by the kernel to
-// 15 bytes), its state letter, its parent's id and its resident memory in pages.
+// 15 bytes), its state letter, its parent's id, the processor time it has used (in user and kernel
+// mode, in clock ticks) and its resident memory in pages.
 struct ProcStat
 {
     std::string name;
     char state = 0;
     int parent = 0;
+    uint64_t cpuTicks = 0;
     uint64_t residentPages = 0;
 };
 
-// Reads a stat line: "pid (name) state parent ..." with the resident pages the 24th field. The name
-// may hold spaces and parentheses, so it runs to the last ')'. Nothing for a line that does not
-// have that shape or whose numbers do not read.
+// Reads a stat line: "pid (name) state parent ..." with the user and kernel time the 14th and 15th
+// fields and the resident pages the 24th. The name may hold spaces and parentheses, so it runs to
+// the last ')'. Nothing for a line that does not have that shape or whose numbers do not read; a
+// sum of times past 64 bits is held at the largest.
 std::optional<ProcStat> ParseProcStat(std::string_view text);
+
+// What a /proc/<pid>/task/<tid>/schedstat line says of a thread: the time it has run on a core and
+// the time it has waited, ready to run, for one (nanoseconds).
+struct SchedStat
+{
+    uint64_t runNs = 0;
+    uint64_t waitNs = 0;
+};
+
+// Reads a schedstat line: "run wait timeslices" and a line feed, three whole numbers between single
+// spaces. Nothing for any other text.
+std::optional<SchedStat> ParseSchedStat(std::string_view text);
 
 // Reads a /proc/<pid>/task/<tid>/children list: process ids, each followed by a space. A last id
 // without its space (a read cut short) is left out; reading stops at the first thing that is not a
@@ -35,10 +50,22 @@ struct ChildProcess
 {
     int pid = 0;
     uint64_t residentBytes = 0;
+    // Processor time used since it started, in user and kernel mode; and the time its threads
+    // (those that run now) have waited, ready to run, for a core. Together, the time it wanted a
+    // core: on a loaded machine a busy process waits for a good part of the time it wants.
+    uint64_t cpuMilliseconds = 0;
+    uint64_t waitMilliseconds = 0;
 };
 
 // The running children of this process (not those that ended and wait to be reaped) whose name is
-// `name`, with their resident memory.
+// `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory, processor
+// time and wait for a core.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
+
+// Kills (SIGKILL) the child `pid` if it is still a running child of this process named `name`.
+// The process is held by a process descriptor while it is checked, so an id that was reaped and
+// reused in between is never signalled. False when it is no such child, or the kernel has no
+// process descriptors (before Linux 5.3).
+bool KillChild(int pid, std::string_view name);
 
 } // namespace platform

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include <wayland-server.h>
@@ -53,6 +55,16 @@ constexpr uint64_t kPageMemoryKillBytes = uint64_t(kPageMemoryLimitMb * kPageMem
 // How often the program measures: a page allocating as fast as it can gains a few hundred MB
 // between two looks.
 constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
+// The engine's network process keeps what the pages hand it, the data of their Blobs among it, for
+// as long as their processes live. It has the same settings and the same limit: past it the pages
+// are ended, which frees what they made there; if it is still over this long after, the engine is
+// ended too (no page is opened any more), so that nothing of it keeps the memory.
+constexpr std::chrono::seconds kNetworkShrinkTime{3};
+// With every page hidden, a page process that wanted a core (ran on one, or was ready and waited
+// for one) for at least this share of the last few seconds is ended: nothing the player sees needs
+// it, and it takes a core from the game. The wait counts too, so that it is seen on a loaded machine.
+constexpr std::chrono::seconds kHiddenBusyWindow{3};
+constexpr double kHiddenBusyShare = 0.6;
 
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
@@ -86,6 +98,7 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
     X(webkit_memory_pressure_settings_set_kill_threshold)                                                    \
     X(webkit_memory_pressure_settings_set_poll_interval)                                                     \
     X(webkit_memory_pressure_settings_free)                                                                  \
+    X(webkit_website_data_manager_set_memory_pressure_settings)                                              \
     X(webkit_web_view_terminate_web_process)                                                                 \
     X(webkit_web_view_get_is_web_process_responsive)                                                         \
     X(webkit_policy_decision_use)                                                                            \
@@ -121,17 +134,38 @@ struct WpeCalls
 
 class WpePage;
 
-// The process's engine: loaded once; a start that failed keeps its reason. Its pages, and when the
-// memory of their processes is looked at next.
+using WatchTime = std::chrono::steady_clock::time_point;
+
+// The time a page process had wanted a core at a look of the watchdog.
+struct CpuSample
+{
+    WatchTime at;
+    uint64_t wantedMilliseconds = 0;
+};
+
+// A page process's notes while every page is hidden.
+struct HiddenCpu
+{
+    int pid = 0;
+    std::deque<CpuSample> samples;
+};
+
+// The process's engine: loaded once; a start that failed keeps its reason, and so does an engine
+// the watchdog ended (it still runs, to let its pages go, but opens none). Its pages, and the
+// watchdog's state: when it looks next, since when the network process is over its limit, and
+// what the page processes used while hidden.
 struct WpeEngine
 {
     bool tried = false;
     bool started = false;
+    bool ended = false;
     std::string failure;
     WpeCalls call;
     WebKitWebContext* context = nullptr;
     std::vector<WpePage*> pages;
-    std::chrono::steady_clock::time_point nextMemoryWatch{};
+    WatchTime nextMemoryWatch{};
+    std::optional<WatchTime> networkOverSince;
+    std::vector<HiddenCpu> hiddenCpu;
 };
 
 WpeEngine& Engine()
@@ -200,17 +234,20 @@ bool Load(WpeEngine& e)
 }
 
 // Ephemeral (cookies, cache and storage stay in memory and go with the process), with the memory
-// limit of the pages' processes.
+// limit of the pages' processes and of the network process.
 WebKitWebContext* MakeContext(const WpeCalls& c)
 {
     WebKitMemoryPressureSettings* memory = c.webkit_memory_pressure_settings_new();
     c.webkit_memory_pressure_settings_set_memory_limit(memory, kPageMemoryLimitMb);
     // Fractions of the limit: the engine frees its caches from the first two on, and ends the
-    // process at the limit itself.
-    c.webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
+    // process at the limit itself. Each must stay below the next as it is set (the engine's
+    // defaults are 0.33 and 0.5), so the strict one comes first.
     c.webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+    c.webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
     c.webkit_memory_pressure_settings_set_kill_threshold(memory, kPageMemoryKillThreshold);
     c.webkit_memory_pressure_settings_set_poll_interval(memory, kPageMemoryPollSeconds);
+    // Copied for the network process, which must not have started yet: the context starts it.
+    c.webkit_website_data_manager_set_memory_pressure_settings(memory);
     WebKitWebsiteDataManager* data = c.webkit_website_data_manager_new_ephemeral();
     // The context copies the settings and holds the data manager.
     auto* context =
@@ -247,9 +284,9 @@ bool Start(std::string& why)
             }
         }
     }
-    if (!e.started)
+    if (!e.started || e.ended)
         why = e.failure;
-    return e.started;
+    return e.started && !e.ended;
 }
 
 // What the view backend's frame callback reaches: outlives the page (the engine may finish with
@@ -394,26 +431,20 @@ public:
     WpePage(const WpePage&) = delete;
     WpePage& operator=(const WpePage&) = delete;
 
-    // Ends the page's process as the engine would at its memory limit, and says so as the engine
-    // would.
-    void EndForMemory()
+    // Ends the page's process for the watchdog; the page says `why` it stopped.
+    void EndFor(const char* why)
     {
         if (!m_view.IsAlive())
             return;
-        m_endedForMemory = true;
+        m_endedFor = why;
         Engine().call.webkit_web_view_terminate_web_process(m_page);
     }
+    bool IsShown() const { return m_view.IsShown(); }
 
     bool Shows(const WebKitWebView* page) const { return page == m_page; }
     void RefuseDownload() { m_view.OnDownloadRefused(); }
     // Ends the page's process, which stopped answering; the end is reported as such.
-    void End() override
-    {
-        if (!m_view.IsAlive())
-            return;
-        m_endedUnanswering = true;
-        Engine().call.webkit_web_view_terminate_web_process(m_page);
-    }
+    void End() override { EndFor("the page's process stopped answering"); }
 
     void LoadHtml(const std::string& html) override
     {
@@ -473,12 +504,9 @@ private:
     static void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         auto* page = static_cast<WpePage*>(data);
-        if (page->m_endedForMemory && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-            reason = WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
-        if (page->m_endedUnanswering && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-            page->m_view.OnStopped("the page's process stopped answering");
-        else
-            page->m_view.OnStopped(EndOfProcess(reason));
+        page->m_view.OnStopped(page->m_endedFor && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API
+                                   ? page->m_endedFor
+                                   : EndOfProcess(reason));
     }
     // The shop shows its pages in place: a response the page cannot show, or one sent as a file to
     // save, is refused instead of downloaded, and so is a new window (there is none to open it in).
@@ -508,33 +536,133 @@ private:
     }
 
     WebView& m_view;
-    bool m_endedForMemory = false;
-    bool m_endedUnanswering = false;
+    const char* m_endedFor = nullptr;
     BackendLink* m_link = nullptr;
     wpe_view_backend* m_backend = nullptr;
     WebKitWebView* m_page = nullptr;
 };
 
+constexpr const char* kNetworkMemoryStop = "the engine's network process ran out of memory";
+constexpr const char* kHiddenBusyStop = "the page's process kept a core busy while the shop was hidden";
+constexpr const char* kEngineEnded =
+    "the web engine was ended, as its network process stayed over its memory limit";
+
+// The engine does not say which process is a page's, so the watchdog ends every page: the program
+// shows one at a time.
+void EndPages(WpeEngine& e, const char* why)
+{
+    // A copy: ending a page calls back into its view.
+    const std::vector<WpePage*> pages = e.pages;
+    for (WpePage* page : pages)
+        page->EndFor(why);
+}
+
+// Notes that a process has wanted a core for `wanted` ms so far; true once the notes span the busy
+// window and it wanted one for the busy share of it. The oldest note kept is the last one at least
+// the window old, so a process has a few more notes than the looks in a window.
+bool KeepsACoreBusy(std::deque<CpuSample>& samples, uint64_t wanted, WatchTime now)
+{
+    samples.push_back({now, wanted});
+    while (samples.size() > 2 && now - samples[1].at >= kHiddenBusyWindow)
+        samples.pop_front();
+    const auto span = now - samples.front().at;
+    // The wait of a thread that ended goes with it: the sum may fall.
+    const uint64_t grown = wanted - std::min(wanted, samples.front().wantedMilliseconds);
+    return span >= kHiddenBusyWindow &&
+           double(grown) >=
+               kHiddenBusyShare * double(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
+}
+
+// Whether a page process kept a core busy over the last few seconds while every page was hidden all
+// that time. The notes are kept only while every page is hidden.
+bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
+{
+    std::vector<HiddenCpu>& kept = e.hiddenCpu;
+    if (std::any_of(e.pages.begin(), e.pages.end(), [](const WpePage* page) { return page->IsShown(); }))
+    {
+        kept.clear();
+        return false;
+    }
+    const auto gone = [&](const HiddenCpu& h)
+    {
+        return std::none_of(processes.begin(), processes.end(),
+                            [&](const ChildProcess& p) { return p.pid == h.pid; });
+    };
+    kept.erase(std::remove_if(kept.begin(), kept.end(), gone), kept.end());
+    bool busy = false;
+    for (const ChildProcess& process : processes)
+    {
+        auto it =
+            std::find_if(kept.begin(), kept.end(), [&](const HiddenCpu& h) { return h.pid == process.pid; });
+        if (it == kept.end())
+            it = kept.insert(kept.end(), HiddenCpu{process.pid, {}});
+        busy = KeepsACoreBusy(it->samples, process.cpuMilliseconds + process.waitMilliseconds, now) || busy;
+    }
+    return busy;
+}
+
 // The engine measures a page's memory only when the page's script lets it; a script that allocates
-// in a loop that never returns would take the machine. A few times a second the program looks at
-// the resident memory of its own page processes (children of this process by the engine's page
-// program's name), and past the engine's limit ends the pages through the engine. The engine does
-// not say which process is a page's, so every page is ended: the program shows one at a time.
+// in a loop that never returns would take the machine. The program looks at the resident memory of
+// its own page processes (children of this process by the engine's page program's name), and past
+// the engine's limit ends the pages through the engine. With every page hidden, it also ends them
+// when one keeps a core busy.
+void WatchPageProcesses(WpeEngine& e, WatchTime now)
+{
+    const std::vector<ChildProcess> processes = RunningChildren(kHelpers[0]);
+    for (const ChildProcess& process : processes)
+        if (process.residentBytes > kPageMemoryKillBytes)
+        {
+            EndPages(e, EndOfProcess(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT));
+            return;
+        }
+    if (BusyWhileHidden(e, processes, now))
+    {
+        e.hiddenCpu.clear();
+        EndPages(e, kHiddenBusyStop);
+    }
+}
+
+// The network process past the limit: the pages are ended at once, which frees what they made
+// there; if it stays over, the pages' stop is final for the engine as well, and its network
+// process is killed (the engine has no call that ends it).
+void WatchNetworkProcess(WpeEngine& e, WatchTime now)
+{
+    std::vector<ChildProcess> over = RunningChildren(kHelpers[1]);
+    over.erase(std::remove_if(over.begin(), over.end(),
+                              [](const ChildProcess& p) { return p.residentBytes <= kPageMemoryKillBytes; }),
+               over.end());
+    if (over.empty())
+    {
+        e.networkOverSince.reset();
+        return;
+    }
+    if (!e.networkOverSince)
+    {
+        e.networkOverSince = now;
+        EndPages(e, kNetworkMemoryStop);
+        return;
+    }
+    if (now - *e.networkOverSince < kNetworkShrinkTime)
+        return;
+    e.ended = true;
+    e.failure = kEngineEnded;
+    e.networkOverSince.reset();
+    EndPages(e, kNetworkMemoryStop);
+    for (const ChildProcess& process : over)
+        KillChild(process.pid, kHelpers[1]);
+}
+
+// A few times a second, the engine's processes as the kernel sees them.
 void WatchPageMemory(WpeEngine& e)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (e.pages.empty() || now < e.nextMemoryWatch)
+    if (now < e.nextMemoryWatch)
         return;
     e.nextMemoryWatch = now + kPageMemoryWatchInterval;
-    for (const ChildProcess& process : RunningChildren(kHelpers[0]))
-        if (process.residentBytes > kPageMemoryKillBytes)
-        {
-            // A copy: ending a page calls back into its view.
-            const std::vector<WpePage*> pages = e.pages;
-            for (WpePage* page : pages)
-                page->EndForMemory();
-            return;
-        }
+    if (!e.pages.empty())
+        WatchPageProcesses(e, now);
+    if (!e.ended)
+        WatchNetworkProcess(e, now);
 }
 
 // The shop needs no downloads: one the engine starts anyway is cancelled before it has a

@@ -1,7 +1,9 @@
-// This process's children as the kernel's /proc files describe them: the input is read both as a
-// stat line and as a children list.
+// This process's children as the kernel's /proc files describe them: the input is read as a stat
+// line, a schedstat line and a children list.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/web/ChildProcesses.h"
@@ -18,6 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzzkit::Fail("a name longer than the line");
         if (text.find(stat->name) == std::string_view::npos)
             fuzzkit::Fail("a name that is not in the line");
+        // The fields read are counted from the name on: one more field at the end changes none.
+        const auto longer = platform::ParseProcStat(std::string(text) + " 1");
+        if (!longer || longer->name != stat->name || longer->state != stat->state ||
+            longer->parent != stat->parent || longer->cpuTicks != stat->cpuTicks ||
+            longer->residentPages != stat->residentPages)
+            fuzzkit::Fail("a field read differently with one more after it");
+    }
+    if (platform::ParseSchedStat(text))
+    {
+        // Three whole numbers between single spaces, and the line feed.
+        if (text.back() != '\n' || std::count(text.begin(), text.end(), ' ') != 2 ||
+            std::count_if(text.begin(), text.end(),
+                          [](char c) { return c != ' ' && (c < '0' || c > '9'); }) != 1)
+            fuzzkit::Fail("a schedstat line of another shape read");
     }
     const auto pids = platform::ParseChildPids(text);
     if (pids.size() > 4096 || pids.size() * 2 > size)

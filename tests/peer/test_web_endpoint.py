@@ -140,6 +140,8 @@ class FaultyAnswerTest(PeerTestCase):
             ("alert", "tester", lambda a: a.read(), b"Date.now() < end;)\n  alert("),
             ("download", "tester", lambda a: a.read(), b'location = "/files/shop-update.exe"'),
             ("download_existing", "tester", lambda a: a.read(), b'location = "/files/notes.txt"'),
+            ("blobs", "tester", lambda a: a.read(), b"blob.slice(0, 1).arrayBuffer()"),
+            ("busy", "tester", lambda a: a.read(), b"setTimeout(work, 0)"),
         ]
         for kind, account, read, part in cases:
             with self.subTest(kind):

@@ -113,7 +113,7 @@ def make_handler(password, salt, on_post, answer="shop"):
                 if answer in DOWNLOAD_PAGES:
                     page = download_page(DOWNLOAD_PAGES[answer])
                 else:
-                    page = pages.get(answer) or shop_page(record["fields"]["id"][0])
+                    page = pages.get(answer) or WATCHED_PAGES.get(answer) or shop_page(record["fields"]["id"][0])
                 self._answer(200, page, "text/html; charset=utf-8")
 
         def _answer_endlessly(self):
@@ -191,6 +191,26 @@ def main():
     os.replace(args.port_file + ".part", args.port_file)
     server.serve_forever()
 
+
+# Pages the client's watchdog ends, each bounded so that a client without one cannot take the
+# machine: "blobs" keeps making Blobs of 8 MB (up to BLOB_PAGE_CAP_MB), whose data the engine keeps
+# in its network process; it reads a byte of each before it makes the next, so the network process
+# has taken in each one before the next (which the page's process would otherwise queue); "busy"
+# keeps a core busy from a chain of short timers (50 ms of work each, for BUSY_SECONDS at most),
+# and so still answers between them.
+BLOB_PAGE_CAP_MB = 3072
+BUSY_SECONDS = 60
+BLOB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
+             "var chunk = new Uint8Array(8 << 20);\nfunction make() {\n  if (kept.length * 8 >= %d)\n    return;\n"
+             "  chunk[0] = kept.length & 255;\n  var blob = new Blob([chunk]);\n  kept.push(blob);\n"
+             "  blob.slice(0, 1).arrayBuffer().then(function() { setTimeout(make, 10); });\n}\n"
+             "make();\n</script></body></html>\n" % (SHOP_COLOUR, BLOB_PAGE_CAP_MB)).encode("utf-8")
+BUSY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
+             "var end = Date.now() + %d * 1000;\nfunction work() {\n  var until = Date.now() + 50;\n"
+             "  while (Date.now() < until) {}\n  if (until < end)\n    setTimeout(work, 0);\n}\nwork();\n"
+             "</script></body></html>\n" % (SHOP_COLOUR, BUSY_SECONDS)).encode("utf-8")
+WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE}
+ANSWERS += tuple(WATCHED_PAGES)
 
 if __name__ == "__main__":
     main()

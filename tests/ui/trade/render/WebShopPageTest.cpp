@@ -218,9 +218,10 @@ TEST_F(WebShopPostsTest, TheLogInFormIsPostedWhenMadeShownAndHidden)
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
-// The engine's page processes (WPEWebProcess) this process started that still run (a process
-// that ended and was not reaped yet holds no memory), each with its resident memory in MB.
-std::vector<std::pair<int, long>> PageProcesses()
+// The engine's page processes (WPEWebProcess, or the helper `name`) this process started that still
+// run (a process that ended and was not reaped yet holds no memory), each with its resident memory
+// in MB.
+std::vector<std::pair<int, long>> PageProcesses(const std::string& program = "WPEWebProcess")
 {
     std::vector<std::pair<int, long>> found;
     DIR* proc = ::opendir("/proc");
@@ -244,7 +245,8 @@ std::vector<std::pair<int, long>> PageProcesses()
             else if (line.rfind("VmRSS:", 0) == 0)
                 rssKb = std::atol(line.c_str() + 6);
         }
-        if (parent == ::getpid() && name == "WPEWebProcess" && state != "Z" && state != "X")
+        // The kernel keeps 15 bytes of a program's name.
+        if (parent == ::getpid() && name == program.substr(0, 15) && state != "Z" && state != "X")
             found.emplace_back(pid, rssKb / 1024);
     }
     ::closedir(proc);
@@ -589,6 +591,134 @@ TEST_F(WebShopEndlessTest, LaterPostsReachTheServerBehindAnAnswerThatNeverFinish
     const std::string accepted = "/cb_auth.action\ttester\t1";
     EXPECT_EQ(Posts(), (std::vector<std::string>(4, accepted)));
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+}
+
+// Pages the program's watchdog ends: the game draws on meanwhile, and after the stop the next
+// showing says why and posts the log-in (in the desktop's browser, here the test server's fake
+// one, where the engine shows no page any more).
+class WebShopWatchedPageTest : public WebShopFaultyPageTest
+{
+protected:
+    explicit WebShopWatchedPageTest(const char* kind) : WebShopFaultyPageTest(kind) {}
+    static long Ms(std::chrono::steady_clock::duration d)
+    {
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    }
+    // The engine's network process's memory (MB; 0 when none runs).
+    static long NetworkMb()
+    {
+        long mb = 0;
+        for (const auto& [pid, rss] : PageProcesses("WPENetworkProcess"))
+            mb = std::max(mb, rss);
+        return mb;
+    }
+    // Draws and runs the engine as the game's frames do until `done` holds or `ms` have passed,
+    // noting the longest pass and the network process's peak.
+    bool DrawUntil(const std::function<bool()>& done, long ms)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        while (!done())
+        {
+            if (last - start > std::chrono::milliseconds(ms))
+                return false;
+            Draw();
+            platform::WebPumpEngine();
+            peakNetworkMb = std::max(peakNetworkMb, NetworkMb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            longestPassMs = std::max(longestPassMs, Ms(now - last));
+            last = now;
+        }
+        return true;
+    }
+    void ExpectNextShowingPosts(const std::string& reason)
+    {
+        EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+        const char* saved = std::getenv("CLIENT_URL_OPENER");
+        const std::string savedOpener = saved ? saved : "";
+        ::setenv("CLIENT_URL_OPENER", (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").c_str(),
+                 1);
+        viewer->Hide();
+        const size_t posted = Posts().size();
+        {
+            testkit::LogCapture log;
+            EXPECT_TRUE(viewer->Show());
+            std::string text;
+            for (const auto& report : log.Reports())
+                text += report.text;
+            EXPECT_NE(text.find(reason), std::string::npos) << text;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Posts().size() > posted; })) << peer.LogText();
+        saved ? ::setenv("CLIENT_URL_OPENER", savedOpener.c_str(), 1) : ::unsetenv("CLIENT_URL_OPENER");
+        EXPECT_EQ(Posts().back(), "/cb_auth.action\ttester\t1");
+        viewer.reset();
+        EXPECT_TRUE(PageProcessesEndWithin(3000)) << "a page process outlived the viewer";
+    }
+
+    long longestPassMs = 0, peakNetworkMb = 0;
+};
+
+class WebShopBlobTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopBlobTest() : WebShopWatchedPageTest("blobs") {}
+};
+
+// A page's Blobs are kept in the engine's network process, not in the page's: past the limit the
+// page is ended, which frees them there; what stays over ends the engine. Either way the network
+// process is back within the limit a moment later.
+TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimit)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    const auto start = std::chrono::steady_clock::now();
+    // The server's page stops making Blobs at 3 GB, so a failing run stays bounded.
+    DrawUntil([&] { return !viewer->browser->IsAlive() || peakNetworkMb >= 1000; }, kEngineWaitMs);
+    const long endedMs = Ms(std::chrono::steady_clock::now() - start);
+    const long peakMb = peakNetworkMb;
+    const bool back = DrawUntil([&] { return NetworkMb() <= 512; }, 8000);
+    std::printf("page ended after %ld ms, network process peak %ld MB, then %ld MB; longest pass %ld ms\n",
+                endedMs, peakMb, NetworkMb(), longestPassMs);
+    ASSERT_FALSE(viewer->browser->IsAlive())
+        << "still running with the network process at " << peakMb << " MB";
+    // The page's process keeps some of the Blobs' data too; on a loaded machine, where the network
+    // process takes them in late, it can be first past its own limit.
+    EXPECT_NE(viewer->browser->StopReason().find("process ran out of memory"), std::string::npos)
+        << viewer->browser->StopReason();
+    EXPECT_LT(peakMb, 1000);
+    EXPECT_TRUE(back) << "the network process still holds " << NetworkMb() << " MB";
+    ExpectNextShowingPosts("ran out of memory");
+}
+
+class WebShopBusyTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopBusyTest() : WebShopWatchedPageTest("busy") {}
+};
+
+// The page's script keeps a core busy and still answers: shown, that is the page's own business;
+// hidden, nothing the player sees needs it, and it is ended within a few seconds.
+TEST_F(WebShopBusyTest, APageThatKeepsACoreBusyWhileTheShopIsHiddenIsEnded)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 2; })) << peer.LogText();
+    EXPECT_FALSE(DrawUntil([&] { return !viewer->browser->IsAlive(); }, 4000))
+        << viewer->browser->StopReason();
+    viewer->Hide();
+    const auto hidden = std::chrono::steady_clock::now();
+    DrawUntil([&] { return !viewer->browser->IsAlive(); }, 10000);
+    const long endedMs = Ms(std::chrono::steady_clock::now() - hidden);
+    std::printf("busy page ended %ld ms after the hiding; longest pass %ld ms\n", endedMs, longestPassMs);
+    ASSERT_FALSE(viewer->browser->IsAlive());
+    EXPECT_EQ(viewer->browser->StopReason(), "the page's process kept a core busy while the shop was hidden");
+    EXPECT_LT(endedMs, 6000);
+    ExpectNextShowingPosts("kept a core busy");
 }
 
 } // namespace
