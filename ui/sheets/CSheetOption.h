@@ -96,6 +96,8 @@ public:
     CScrollBar HelpScrollBar;
     std::unique_ptr<CMessage> Popup;
     float ExitCountdown = 0.0f;
+    // Seconds the leave or quit page has waited for the character to sit.
+    float SitWait = 0.0f;
     int32_t ResolutionHighlight = -1, ColorHighlight = 1;
     bool ResolutionListOpen = false, ColorListOpen = false;
     int32_t HelpCategory = -1, HelpTopic = -1;
@@ -141,6 +143,9 @@ private:
     int32_t ProcessPopupFirst();
     int32_t ProcessExit();
     bool OwnCharacterSettled() const;
+    bool OwnCharacterCannotSit() const;
+    // The character cannot sit to leave: a system message says so and the menu comes back.
+    void RefuseExit();
 
     void RenderMenu();
     void RenderPage();
