@@ -14,10 +14,11 @@
 
 // The options window: a menu of nine buttons and beside it one page at a time (graphics, sound,
 // user interface, plus keys, keys, help); the menu also leaves the world to the character selection
-// or quits after a countdown. Pages edit the working copies (Working): sliders preview at
-// once, OK writes the page into CONFIG.INI, Cancel restores what was in effect, Reset loads the
-// defaults. The interface manager builds the in-world window (id 7); the character selection builds
-// its own, which offers only graphics, sound and user and draws no background (screen state 3).
+// or quits after a countdown, once the character sits (one that cannot is told so). Pages edit the
+// working copies (Working): sliders preview at once, OK writes the page into CONFIG.INI, Cancel
+// restores what was in effect, Reset loads the defaults. The interface manager builds the in-world
+// window (id 7); the character selection builds its own, which offers only graphics, sound and user
+// and draws no background (screen state 3).
 class CSheetOption : public CWindow, public IOptionsWindow
 {
 public:
