@@ -92,6 +92,41 @@ void DressWells(ImageSet& images)
             DrawWell(*image, f.x, f.y, f.w, f.h);
 }
 
+// The option pages' sliders as the options window places them (left end, top, length; 16 high).
+// The window draws each slider's knob only: the groove it slides in belongs to the page's picture.
+struct SliderPlaces
+{
+    const char* image;
+    int32_t texH, drawnH;
+    std::vector<std::array<int32_t, 3>> sliders;
+};
+
+const std::vector<SliderPlaces>& SliderTrackPlaces()
+{
+    static const std::vector<SliderPlaces> table = {
+        {"option_graphic.tga", 1, 1, {{12, 170, 287}, {12, 220, 287}, {12, 270, 287}, {12, 320, 287}}},
+        {"option_sound.tga", 256, 416, {{13, 92, 230}, {13, 142, 230}, {13, 192, 230}}},
+        {"option_user.tga", 1, 1, {{14, 126, 230}}},
+    };
+    return table;
+}
+
+// A sunken groove 6 pixels high through the middle of each slider's row, its whole length; on a
+// stretched page the rows round to the drawn middle, at least 4 of them so that it keeps an inside.
+void DressSliderTracks(ImageSet& images)
+{
+    constexpr float kKnob = 16.0f, kGroove = 6.0f;
+    for (const SliderPlaces& p : SliderTrackPlaces())
+        if (Image* image = images.Find(kControlImages + p.image))
+            for (const auto& [x, y, length] : p.sliders)
+            {
+                const float scale = float(p.texH) / float(p.drawnH);
+                const int32_t rows = std::max(4, int32_t(std::lround(kGroove * scale)));
+                const int32_t top = int32_t(std::lround((float(y) + kKnob / 2) * scale - float(rows) / 2));
+                DrawWell(*image, x, top, length, rows);
+            }
+}
+
 using Inside = std::function<bool(float, float)>;
 
 // Paints the shape over the image's rectangle (x0, y0, w, h) in `colour` of the point, with its
@@ -256,6 +291,7 @@ void DrawLogos(Lettering& letters, ImageSet& images)
 void DressControls(Lettering& letters, ImageSet& images)
 {
     DressWells(images);
+    DressSliderTracks(images);
     DrawBagPictures(images);
     DrawDropDownArrow(images);
     DrawLogos(letters, images);

@@ -28,14 +28,24 @@ namespace
 
 constexpr int32_t kWindowWidth = 250;
 constexpr int32_t kWindowHeight = 462;
-constexpr int32_t kSitting = 7;
-constexpr int32_t kMoving = 1;
 constexpr int32_t kLeavePopup = 7;
 constexpr int32_t kQuitPopup = 9;
+// Leaving needs the character seated; one that cannot sit is told so and the menu comes back.
+constexpr int32_t kCannotLeaveNowMessage = 456;
+constexpr int32_t kLeaveRefusalType = 17;
+// How long the sit-down request may go unanswered: the server seats the character well within it
+// (the sit-down motion lasts under a second), and a request it never acts on ends here.
+constexpr float kSitWaitSeconds = 5.0f;
 
 bool IsCountdownPage(int32_t page)
 {
     return page == CSheetOption::PageLeaveCountdown || page == CSheetOption::PageQuitCountdown;
+}
+
+// Seated: the server's echo of the sit-down request has played to its end.
+bool SeatedToLeave(const CCharacter* c)
+{
+    return c && c->ActionState == CharacterAction::Seated;
 }
 
 } // namespace
@@ -275,15 +285,28 @@ void CSheetOption::OnOptionsHotKey()
 bool CSheetOption::OwnCharacterSettled() const
 {
     const CCharacter* own = GetOwnCharacter();
-    return own && (own->StateCode == kSitting || own->VehicleModel || own->VehicleKind != 0 ||
-                   own->DetailsState != 0);
+    return own &&
+           (SeatedToLeave(own) || own->VehicleModel || own->VehicleKind != 0 || own->DetailsState != 0);
+}
+
+bool CSheetOption::OwnCharacterCannotSit() const
+{
+    // A swimming character never sits: the sit key is refused in the water too.
+    const CCharacter* own = GetOwnCharacter();
+    return own && own->InWater;
+}
+
+void CSheetOption::RefuseExit()
+{
+    uihelpers::PrintSystemMessage(kCannotLeaveNowMessage, kLeaveRefusalType);
+    PageRequest = PageMenu;
 }
 
 int32_t CSheetOption::CancelExit()
 {
     if (!Popup)
         return 0;
-    if (const CCharacter* own = GetOwnCharacter(); own && own->StateCode == kSitting)
+    if (SeatedToLeave(GetOwnCharacter()))
         SendChar_Motion(0);
     else if (TheWorldMgr)
         TheWorldMgr->SendPlayerPosition();
@@ -569,9 +592,15 @@ int32_t CSheetOption::ProcessExit()
 {
     if (Page == PageLeave || Page == PageQuit)
     {
-        if (const CCharacter* own = GetOwnCharacter(); !own || own->StateCode != kSitting)
+        if (!OwnCharacterSettled() && OwnCharacterCannotSit())
+        {
+            RefuseExit();
+            return 0;
+        }
+        if (!SeatedToLeave(GetOwnCharacter()))
             SendChar_Motion(1);
         Page = Page == PageLeave ? PageLeaveCountdown : PageQuitCountdown;
+        SitWait = 0.0f;
         return 0;
     }
     if (!IsCountdownPage(Page))
@@ -580,7 +609,12 @@ int32_t CSheetOption::ProcessExit()
     if (!Popup)
     {
         if (!OwnCharacterSettled())
+        {
+            SitWait += FrameElapsed;
+            if (OwnCharacterCannotSit() || SitWait > kSitWaitSeconds)
+                RefuseExit();
             return 0;
+        }
         ExitCountdown = 11.0f;
         Popup = uihelpers::Make<CMessage>();
         if (Popup)
@@ -593,11 +627,11 @@ int32_t CSheetOption::ProcessExit()
         return 1;
     }
     const CCharacter* own = GetOwnCharacter();
-    const bool sitting = own && own->StateCode == kSitting;
+    const bool sitting = SeatedToLeave(own);
     const bool mounted = own && (own->VehicleModel || own->VehicleKind != 0);
     const bool subState = own && own->DetailsState != 0;
     const bool stoodUp = !sitting && !mounted && !subState;
-    const bool rodeOff = mounted && own->StateCode == kMoving && !subState;
+    const bool rodeOff = mounted && own->ActionState == CharacterAction::Moving && !subState;
     if (stoodUp || rodeOff)
     {
         Popup.reset();

@@ -14,10 +14,11 @@
 
 // The options window: a menu of nine buttons and beside it one page at a time (graphics, sound,
 // user interface, plus keys, keys, help); the menu also leaves the world to the character selection
-// or quits after a countdown. Pages edit the working copies (Working): sliders preview at
-// once, OK writes the page into CONFIG.INI, Cancel restores what was in effect, Reset loads the
-// defaults. The interface manager builds the in-world window (id 7); the character selection builds
-// its own, which offers only graphics, sound and user and draws no background (screen state 3).
+// or quits after a countdown, once the character sits (one that cannot is told so). Pages edit the
+// working copies (Working): sliders preview at once, OK writes the page into CONFIG.INI, Cancel
+// restores what was in effect, Reset loads the defaults. The interface manager builds the in-world
+// window (id 7); the character selection builds its own, which offers only graphics, sound and user
+// and draws no background (screen state 3).
 class CSheetOption : public CWindow, public IOptionsWindow
 {
 public:
@@ -96,6 +97,8 @@ public:
     CScrollBar HelpScrollBar;
     std::unique_ptr<CMessage> Popup;
     float ExitCountdown = 0.0f;
+    // Seconds the leave or quit page has waited for the character to sit.
+    float SitWait = 0.0f;
     int32_t ResolutionHighlight = -1, ColorHighlight = 1;
     bool ResolutionListOpen = false, ColorListOpen = false;
     int32_t HelpCategory = -1, HelpTopic = -1;
@@ -141,6 +144,9 @@ private:
     int32_t ProcessPopupFirst();
     int32_t ProcessExit();
     bool OwnCharacterSettled() const;
+    bool OwnCharacterCannotSit() const;
+    // The character cannot sit to leave: a system message says so and the menu comes back.
+    void RefuseExit();
 
     void RenderMenu();
     void RenderPage();

@@ -9,6 +9,7 @@
 #include "platform/profile/Profile.h"
 #include "shell/GlobalDefine.h"
 #include "tests/kit/CapturingSender.h"
+#include "tests/kit/MessageLogHook.h"
 #include "tests/ui/sheets/SheetOptionTestKit.h"
 #include "world/CWorldMgr.h"
 
@@ -291,13 +292,13 @@ TEST_F(SheetOptionLogicTest, LeaveAndQuitCountDownAndSendTheirRequests)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        own->StateCode = 0;
+        own->ActionState = CharacterAction::Idle;
         testkit::CapturingSender sender;
         ClickMenu(c.button);
         Frame();
         EXPECT_EQ(Opcodes(sender), (std::vector<uint16_t>{0x0506})) << "the sit-down motion";
         EXPECT_EQ(sender.Last(), std::string("\x06\x05\x01", 3));
-        own->StateCode = 7; // the server seats the character
+        own->ActionState = CharacterAction::Seated; // the server's echo seats the character
         sender.Clear();
         Frame();
         ASSERT_NE(sheet->Popup, nullptr);
@@ -335,7 +336,6 @@ TEST_F(SheetOptionLogicTest, CancelExitOfAMountedCharacterReportsThePosition)
 {
     CCharacter* own = TheWorldMgr->CreateOwnCharacter();
     ASSERT_NE(own, nullptr);
-    own->StateCode = 0;
     own->VehicleKind = 3;
     testkit::CapturingSender sender;
     ClickMenu(7);
@@ -346,6 +346,69 @@ TEST_F(SheetOptionLogicTest, CancelExitOfAMountedCharacterReportsThePosition)
     EXPECT_EQ(sheet->CancelExit(), 1);
     EXPECT_EQ(Opcodes(sender), (std::vector<uint16_t>{0x0501}));
     EXPECT_EQ(sheet->CancelExit(), 0) << "nothing left to cancel";
+}
+
+// A character that cannot sit does not leave: in the water no sit-down is asked for at all, on land
+// a request the server never acts on is given up after five seconds; either way the system message
+// says so, once, and the menu comes back, from which the same button, once the character is seated,
+// starts the countdown.
+TEST_F(SheetOptionLogicTest, LeaveAndQuitRefusedWhileTheCharacterCannotSit)
+{
+    SetSysMsgText(456, "You cannot do that now.");
+    struct Case
+    {
+        const char* name;
+        int32_t button;
+        bool swimming;
+        std::vector<uint16_t> sent; // while the character does not sit
+        int32_t framesToRefusal;    // of 0.5 s each, after the press
+    };
+    const Case cases[] = {
+        {"leave while swimming", 7, true, {}, 1},
+        {"quit while swimming", 8, true, {}, 1},
+        {"leave, never seated", 7, false, {0x0506}, 12},
+        {"quit, never seated", 8, false, {0x0506}, 12},
+    };
+    CCharacter* own = TheWorldMgr->CreateOwnCharacter();
+    ASSERT_NE(own, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        own->ActionState = CharacterAction::Idle;
+        own->InWater = c.swimming ? 1 : 0;
+        testkit::MessageLogHook log;
+        testkit::CapturingSender sender;
+        ClickMenu(c.button);
+        FrameElapsed = 0.5f;
+        int32_t frames = 0;
+        while (log.lines.empty() && frames < 20)
+        {
+            Frame();
+            ++frames;
+        }
+        FrameElapsed = 0.016f;
+        EXPECT_EQ(frames, c.framesToRefusal);
+        EXPECT_EQ(log.lines, (std::vector<std::pair<std::string, int32_t>>{{"You cannot do that now.", 17}}));
+        EXPECT_EQ(Opcodes(sender), c.sent);
+        EXPECT_EQ(sheet->Page, CSheetOption::PageMenu);
+        EXPECT_EQ(sheet->Popup, nullptr);
+        Frame();
+        EXPECT_EQ(log.lines.size(), 1u) << "said once";
+
+        // On land, seated by the server's echo: the same button starts the countdown.
+        own->InWater = 0;
+        sender.Clear();
+        ClickMenu(c.button);
+        Frame();
+        own->ActionState = CharacterAction::Seated;
+        Frame();
+        ASSERT_NE(sheet->Popup, nullptr);
+        const uint16_t request = c.button == 7 ? 0x0107 : 0x010D;
+        EXPECT_EQ(Opcodes(sender), (std::vector<uint16_t>{0x0506, 0x010B, request}));
+        sheet->OnOptionsHotKey();
+        sheet->Render();
+        ASSERT_EQ(sheet->Page, CSheetOption::PageMenu);
+    }
 }
 
 } // namespace

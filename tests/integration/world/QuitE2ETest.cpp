@@ -1,0 +1,158 @@
+// Quitting by the options menu in the whole client against the test peer: a character swimming in
+// the sample zone's lake cannot sit, so the menu's Quit asks for no sit-down, says in the chat that
+// it cannot be done now and gives the menu its first page back; ashore, the same button asks to
+// sit, the peer's echo seats the character and the countdown opens; the quick slots and the quit
+// reach the peer, whose answer ends the client.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gamedata/CPlayerData.h"
+#include "shell/ScreenState.h"
+#include "tests/integration/create/CreateSteps.h"
+#include "tests/integration/select/FactionSteps.h"
+#include "tests/integration/world/MenuSteps.h"
+#include "tests/integration/world/WorldSteps.h"
+#include "tests/kit/PeerLauncher.h"
+#include "tests/kit/PreGameDriver.h"
+#include "tools/mkdata/TerrainWriter.h"
+#include "ui/framework/CInterfaceMgr.h"
+#include "ui/sheets/CSheetOption.h"
+#include "ui/social/MessageMgr.h"
+#include "world/CWorldMgr.h"
+
+// A named namespace: the unity build puts this file beside the other world suites.
+namespace quite2e
+{
+
+using createe2e::Join;
+
+const char* const kQuitSession = "c2d3e4f5061728394a5b6c7d8e9fa0b1";
+constexpr uint8_t kOptionsKey = 24; // O
+constexpr int32_t kQuitButton = 8;
+const char* const kCannotNow = "You cannot do that now.";
+
+std::string QuitScript()
+{
+    const std::string login = createe2e::LoginSession("swimmer", 83, kQuitSession);
+    const std::string at = worlde2e::SpawnFields();
+    const std::string game = Join({R"({"port": "game", "steps": [
+        {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
+                                   kQuitSession, R"("}},
+        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3301, "level": 10, "race": 0,
+            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Swimmer"}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
+        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
+        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3301}},
+        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3301}},
+        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
+                                   at, R"(}},
+        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
+        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3301, "map": 1}},
+        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
+        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3301, )",
+                                   at, R"(}},
+        {"do": "serve_world", "until": "Char_Quit", "char_id": 3301, "map_size": 1024, "min_motions": 1},
+        {"do": "send", "msg": "Char_Quit"},
+        {"do": "hold"}]})"});
+    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+}
+
+using worlde2e::InTheWorld;
+using worlde2e::Own;
+
+CSheetOption* Options()
+{
+    CInterfaceMgr* mgr = CurrentInterfaceMgr();
+    return mgr ? dynamic_cast<CSheetOption*>(mgr->OptionsWindow()) : nullptr;
+}
+
+bool ChatHas(const std::string& text)
+{
+    if (!TheMessageMgr)
+        return false;
+    for (int pane = 0; pane < 2; ++pane)
+        for (const auto& line : TheMessageMgr->Pane(pane))
+            if (line && std::string(line->text).find(text) != std::string::npos)
+                return true;
+    return false;
+}
+
+// The own character put down at a place of map 1 whose ground lies at `ground` (the water lifts a
+// swimmer to its surface).
+void PutAt(float x, float ground, float z)
+{
+    CCharacter* own = Own();
+    own->Position[0] = x;
+    own->Position[1] = ground + 0.9f;
+    own->Position[2] = z;
+}
+
+// The options menu's Quit, clicked once the menu shows it under the mouse.
+void ClickQuit(testkit::PreGameDriver& d, const std::string& what)
+{
+    factione2e::ClickWhenSeen(
+        d, what,
+        []
+        {
+            const CSheetOption* o = Options();
+            return std::pair{o->x + 64 + 60, o->y + 77 + 32 * (kQuitButton - 1) + 10};
+        },
+        [] {
+            return Options()->Page == CSheetOption::PageMenu &&
+                   Options()->MenuButtons[kQuitButton - 1].hover != 0;
+        });
+}
+
+TEST(QuitE2E, NoQuitWhileSwimmingTheMenuComesBackAndAshoreTheCountdownRuns)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(QuitScript())) << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "swimmer");
+    d.WaitUntil("in the world", InTheWorld);
+
+    d.Do(
+        "into the lake", [] { PutAt(mkdata::LakeCentreX, mkdata::LakeBottom, mkdata::LakeCentreZ); },
+        [] { return Own()->InWater != 0; });
+    d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
+    d.WaitUntil("options shown", menue2e::OptionsShown);
+    auto motionsInTheWater = std::make_shared<size_t>(99);
+    ClickQuit(d, "quit while swimming");
+    d.WaitUntil(
+         "told in the chat, the menu back", []
+         { return ChatHas(kCannotNow) && Options()->visible && Options()->Page == CSheetOption::PageMenu; })
+        .Do("the motions asked for in the water",
+            [&peer, motionsInTheWater] { *motionsInTheWater = peer.Received("Char_Motion").size(); });
+
+    d.Do(
+        "ashore at the spawn", [] { PutAt(mkdata::SpawnX, mkdata::SpawnGroundHeight, mkdata::SpawnZ); },
+        [] { return Own()->InWater == 0 && InTheWorld(); });
+    ClickQuit(d, "quit ashore");
+    d.WaitUntil("seated, the countdown", [] { return Options()->Popup != nullptr; });
+    EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
+
+    EXPECT_EQ(*motionsInTheWater, 0u) << "no sit-down asked for in the water";
+    const auto motions = peer.Received("Char_Motion");
+    ASSERT_EQ(motions.size(), 1u) << peer.LogText();
+    EXPECT_EQ(motions[0].Int("motion"), 1);
+    EXPECT_EQ(peer.Received("Char_Quit").size(), 1u);
+    // Seated, the quick slots are saved before the quit is asked for.
+    std::vector<std::string> order;
+    for (const auto& frame : peer.Received())
+        if (frame.name == "Char_Motion" || frame.name == "Char_QuickSlots" || frame.name == "Char_Quit")
+            order.push_back(frame.name);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+              (std::vector<std::string>{"Char_Motion", "Char_QuickSlots", "Char_Quit"}));
+}
+
+} // namespace quite2e
