@@ -371,7 +371,7 @@ std::string SampleObject(const std::string& scenario, const std::string& key)
 // The sample's waystone in bag 1, slot 6, with the places the sample lists at entry (points 1 and
 // 3) and the effects the sample's character starts with. The sample's region takes the point
 // count from the effects (the item's own count needs a feature it lacks): one of them opens the
-// four points, so point 3 is travelled to.
+// four points, so point 3 is travelled to, and there points 1 and 3 can still be travelled to.
 TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
 {
     const std::string sample = SampleScenario();
@@ -389,8 +389,20 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
     RightClickTheWaystone(d, s.slot);
     servicee2e::KeepShot(d, "save_point_sample.tga");
     ClickAt(d, "travel to point 3", [] { return TravelButton(3); });
+    // There the list offers both saved points again: the effect outlasts the warp.
+    auto live = std::make_shared<std::vector<int32_t>>();
     d.WaitUntil("the travel sent", [&peer] { return !peer.Received("Char_0557").empty(); })
         .WaitUntil("the window closed", [] { return Window() == nullptr; })
+        .WaitUntil("arrived", [] { return AtThePlace(520.0f - mkdata::SpawnX, 540.0f - mkdata::SpawnZ); })
+        .Pause("arrival settled", 1000);
+    RightClickTheWaystone(d, s.slot);
+    d.Do("its travel buttons read",
+         [live]
+         {
+             for (int32_t i = 0; i < CSavePos::kPoints; ++i)
+                 if (Window()->travelButtons[size_t(i)].enabled)
+                     live->push_back(i + 1);
+         })
         .End();
     EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto travels = peer.Received("Char_0557");
@@ -398,6 +410,7 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
     EXPECT_EQ(travels[0].Int("bag"), kBag);
     EXPECT_EQ(travels[0].Int("slot"), s.slot);
     EXPECT_EQ(travels[0].Int("value"), 3);
+    EXPECT_EQ(*live, (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
