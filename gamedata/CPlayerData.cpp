@@ -203,6 +203,7 @@ void CPlayerData::Reset()
     QuestDialogIndex = 0;
     QuestDialogValue = 0;
     PendingItemBag = PendingItemSlot = 0;
+    ForgetQuestItem();
     NpcId = 0;
     // 9
     InParty = 0;

@@ -150,6 +150,14 @@ public:
     // move. True when the quest dialog was opened for the item.
     bool CheckItemQuests(bool verbose, uint8_t itemType, uint8_t itemTypeId);
     void CloseFinishedQuestDialog();
+    // The item in (bag, slot) opened the quest dialog now showing: accepting that quest uses it.
+    void RememberQuestItem(uint8_t bag, uint8_t slot);
+    // The quest is accepted: the item that opened it (and no other) is used; either way the
+    // remembered item is forgotten.
+    void UseQuestItemFor(uint16_t questId);
+    void ForgetQuestItem();
+    // The window an item opened is gone: the item it remembered is not used by anything later.
+    void ForgetPendingItem();
     // The active (not failed) quest of that id, or null.
     QUEST_DATA* FindActiveQuest(uint16_t questId);
     // Whether the finished list holds the quest (with a non-zero result when needSuccess).
@@ -343,7 +351,13 @@ public:
     uint16_t QuestDialogQuestId = 0;
     uint32_t QuestDialogIndex = 0;
     uint16_t QuestDialogValue = 0;
+    // The item a window opened by an item (the save point, the appearance change, the item-use
+    // question) acts on while it is open (bag 0: none).
     uint8_t PendingItemBag = 0, PendingItemSlot = 0;
+    // The item whose use opened the quest dialog and the quest it opened (bag 0: none). Apart from
+    // the pending item: a quest accept must not use an item some other window remembered.
+    uint8_t QuestItemBag = 0, QuestItemSlot = 0;
+    uint16_t QuestItemQuestId = 0;
     uint32_t NpcId = 0, NpcType = 0;
 
     // --- Static tables ---

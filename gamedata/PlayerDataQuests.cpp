@@ -492,3 +492,28 @@ void CPlayerData::CloseFinishedQuestDialog()
         QuestDialogState = 0;
     }
 }
+
+void CPlayerData::RememberQuestItem(uint8_t bag, uint8_t slot)
+{
+    QuestItemBag = bag;
+    QuestItemSlot = slot;
+    QuestItemQuestId = QuestDialogQuestId;
+}
+
+void CPlayerData::UseQuestItemFor(uint16_t questId)
+{
+    if (QuestItemBag != 0 && QuestItemQuestId == questId)
+        SendItem_Use(QuestItemBag, QuestItemSlot);
+    ForgetQuestItem();
+}
+
+void CPlayerData::ForgetQuestItem()
+{
+    QuestItemBag = QuestItemSlot = 0;
+    QuestItemQuestId = 0;
+}
+
+void CPlayerData::ForgetPendingItem()
+{
+    PendingItemBag = PendingItemSlot = 0;
+}

@@ -71,11 +71,7 @@ void StartQuestOnLeaving(CPlayerData& pd)
         PlayErrorSound();
         return;
     }
-    if (pd.PendingItemBag != 0)
-    {
-        SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
-        pd.PendingItemBag = pd.PendingItemSlot = 0;
-    }
+    pd.UseQuestItemFor(pd.QuestDialogQuestId);
     SendQuest_Start(pd.NpcObjectId, pd.QuestDialogQuestId);
 }
 

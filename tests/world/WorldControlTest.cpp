@@ -181,7 +181,7 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
         UiRequest request;
         float distance;
         uint16_t quest;
-        uint8_t pendingBag;
+        uint8_t itemBag; // the item that opened the quest (bag 0: none)
         UiRequest requestAfter;
         std::vector<uint16_t> sent;
         bool noRoom;
@@ -219,8 +219,12 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
                     pd.Bags[bag][slot].Type = 1;
         PendingUiRequest = c.request;
         pd.QuestDialogQuestId = c.quest;
-        pd.PendingItemBag = c.pendingBag;
-        pd.PendingItemSlot = 3;
+        pd.QuestItemBag = c.itemBag;
+        pd.QuestItemSlot = 3;
+        pd.QuestItemQuestId = c.quest;
+        // What another window left remembered (the waystone's place) is no quest's item.
+        pd.PendingItemBag = 1;
+        pd.PendingItemSlot = 6;
         Place(50.0f, 0.9f, 50.0f + c.distance);
         world->Process(0);
         EXPECT_EQ(PendingUiRequest, c.requestAfter);
@@ -234,7 +238,7 @@ TEST_F(WorldControlTest, WalkingAwayFromAnNpcClosesItsWindow)
             ASSERT_EQ(start.size(), 1u);
             EXPECT_EQ(start[0].U32(0), 40u);
             EXPECT_EQ(start[0].U16(4), c.quest);
-            EXPECT_EQ(pd.PendingItemBag, 0);
+            EXPECT_EQ(pd.QuestItemBag, 0);
         }
         EXPECT_EQ(printed.size(), c.noRoom ? 1u : 0u);
         if (c.noRoom && !printed.empty())

@@ -180,6 +180,11 @@ void AddShopAndServices(std::vector<Caption>& t)
     t.push_back(Words("cardmain.tga", 30, 499, 88, 18, "Gold"));
     t.push_back(Words("slotmain.tga", 30, 456, 88, 18, "Pot"));
     t.push_back(Words("slotmain.tga", 30, 499, 88, 18, "Gold"));
+    // The gate keeper's destinations and the save point's travel buttons share one picture of
+    // four 64-wide states, drawn at 64 x 64 and clicked on 58 x 40; the save point's save button
+    // has five 32-high state rows, clicked on 78 x 21.
+    t.push_back(Quarters("gatekeeper_button.tga", 256, 0, 64, 64, 64, 58, 40, "Travel"));
+    t.push_back(Column("way_button.tga", 128, 160, 1, 5, 0, 128, 32, 78, 21, "Save"));
 }
 
 void AddStatus(std::vector<Caption>& t)

@@ -178,6 +178,12 @@ void AddStatSkills(std::vector<SkillRow>& skills)
     for (SkillLevelRow& r : at(35))
         r.fixed.Set8(17, 2);
     at(36) = LearnableSkill(36, "Veteran", 1, 1); // equal required level to 21: kept after it
+    // 37: the sample character's lasting blessing of four save points (code 41), counted in hours
+    // so that a warp or a death keeps it; never listed to learn.
+    at(37) = LearnableSkill(37, "Wayfarer's Blessing", 1, 0);
+    SetAbilities(at(37), {41, 1});
+    for (SkillLevelRow& r : at(37))
+        r.fixed.Set16(8, 0).Set8(111, 1).Set16(59, 24);
     // Transformations: kind 90, the model number at bytes 114-115 per level.
     for (int id : {97, 127, 274, 275})
     {

@@ -13,10 +13,11 @@ namespace mkdata
 constexpr uint32_t kGateKeeperColour = 0xFF2C3850;
 constexpr uint32_t kGateButtonQuarters[4] = {0xFF4870B0, 0xFF6090D0, 0xFF305090, 0xFF505050};
 // "waypoint.tga" (256 x 512; the frame 255 wide and as high as the fourth travel button reaches)
-// and "way_button.tga" (128 x 160: five 32-high rows, one per state).
+// and "way_button.tga" (128 x 160: five 32-high rows, one per state; the normal face dark enough
+// for the light words the readable sample writes on its buttons).
 constexpr uint32_t kWaypointColour = 0xFF30402C;
 constexpr uint32_t kWaypointFrameHeight = 400;
-constexpr uint32_t kWayButtonRows[5] = {0xFF5C8C3C, 0xFF78B050, 0xFF3C6C2C, 0xFF80C060, 0xFF505050};
+constexpr uint32_t kWayButtonRows[5] = {0xFF3C6C2C, 0xFF5C8C3C, 0xFF2C5020, 0xFF80C060, 0xFF505050};
 
 // "Priest.TGA" (256 x 512), "OptionButton.tga" (256 x 160: five 32-high state rows),
 // "SheetButton.tga" (128 x 128: four 32-high rows) and the priest's scroll bar "thumb.bmp"

@@ -41,13 +41,30 @@ namespace
 
 constexpr int32_t kCardGameState = 8;
 
-// The save point uses every frame's input once open.
+// The save point uses every frame's input once open. The waystone it remembered goes with the
+// window, travelled with or closed unused: no later request may use it.
 int32_t SavePointStep(CInterfaceMgr& mgr, UiRequest)
 {
     if (!mgr.Npc(NpcSavePos))
         return RunPlain<CSavePos>(mgr, NpcSavePos, {}, nullptr);
-    RunPlain<CSavePos>(mgr, NpcSavePos, {}, nullptr);
+    RunPlain<CSavePos>(mgr, NpcSavePos, {},
+                       [&mgr](int32_t r)
+                       {
+                           if (r != 2)
+                               return r != 0 ? EndConsumed : GoOn;
+                           ThePlayerData->ForgetPendingItem();
+                           SetUiRequest(UiRequest::None);
+                           mgr.CloseWindow(mgr.NpcHeld(NpcSavePos));
+                           return EndConsumed;
+                       });
     return EndConsumed;
+}
+
+// Escape on the save point closes it unused.
+void CancelSavePoint(CInterfaceMgr&, UiRequest)
+{
+    ThePlayerData->ForgetPendingItem();
+    SetUiRequest(UiRequest::None);
 }
 
 // Repair: 3 goes to lapis socketing, 5 to lapisian insertion, 2 and 4 close.
@@ -282,7 +299,7 @@ int32_t PortalQuestionStep(CInterfaceMgr& mgr, UiRequest)
 const RequestCodeRow kServiceRows[] = {
     {UiRequest::PortalQuestion, {&PortalQuestionStep}},
     {UiRequest::NpcDialog,    {&NpcDialogStep, nullptr, nullptr, nullptr}},
-    {UiRequest::SavePoint,    {&SavePointStep, nullptr, nullptr, &MakeNpcWindowOf<CSavePos>}},
+    {UiRequest::SavePoint,    {&SavePointStep, &CancelSavePoint, nullptr, &MakeNpcWindowOf<CSavePos>}},
     {UiRequest::Repair,       {&RepairStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcRepair); },
                                        nullptr, &MakeNpcWindowOf<CRepair>}},
     {UiRequest::Gem,          {&GemStep, [](CInterfaceMgr& mgr, UiRequest) { CloseSubDialogOrEnd(mgr, NpcGem); },

@@ -565,12 +565,9 @@ int32_t CSheetItem::UseOrEquip()
         if (!RequestIs(UiRequest::QuestDialog))
         {
             if (pd.CheckItemQuests(true, item.Type, item.TypeId))
-            {
-                pd.PendingItemBag = bag;
-                pd.PendingItemSlot = slot;
-            }
+                pd.RememberQuestItem(bag, slot);
             else
-                pd.PendingItemBag = pd.PendingItemSlot = 0;
+                pd.ForgetQuestItem();
         }
         return 0;
     }

@@ -42,6 +42,8 @@ int32_t AppearanceStep(CInterfaceMgr& mgr, UiRequest request)
     const int32_t r = mgr.Npc(NpcCharChgSex)->Process();
     if (r == 2)
     {
+        // Changed or cancelled, the window is done with the scroll that opened it.
+        ThePlayerData->ForgetPendingItem();
         LockChat(mgr, 0);
         SetUiRequest(UiRequest::None);
         mgr.CloseWindow(mgr.NpcHeld(NpcCharChgSex));
@@ -145,16 +147,12 @@ int32_t QuestDialogStep(CInterfaceMgr& mgr, UiRequest)
             uihelpers::PlayWave("ui_error001.wav");
             return EndConsumed;
         }
-        if (pd.PendingItemBag != 0)
-        {
-            SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
-            pd.PendingItemBag = pd.PendingItemSlot = 0;
-        }
+        pd.UseQuestItemFor(pd.QuestDialogQuestId);
         SendQuest_Start(pd.NpcObjectId, pd.QuestDialogQuestId);
         return EndConsumed;
     }
     if (r == 2)
-        pd.PendingItemBag = pd.PendingItemSlot = 0;
+        pd.ForgetQuestItem();
     return EndConsumed;
 }
 
@@ -168,15 +166,24 @@ int32_t ItemUseQuestionStep(CInterfaceMgr& mgr, UiRequest)
         {
             if (answer == 1)
                 SendItem_Use(pd.PendingItemBag, pd.PendingItemSlot);
+            // Answered either way, the question is done with its item.
+            pd.ForgetPendingItem();
         });
     return mgr.popup22 || r == EndConsumed ? EndConsumed : r;
+}
+
+// Escape on the appearance change: it closes, and the scroll it remembered stays unused.
+void CancelAppearance(CInterfaceMgr&, UiRequest)
+{
+    ThePlayerData->ForgetPendingItem();
+    SetUiRequest(UiRequest::None);
 }
 
 // clang-format off
 const RequestCodeRow kSheetRows[] = {
     {UiRequest::ItemUseQuestion,  {&ItemUseQuestionStep}},
-    {UiRequest::AppearanceChange, {&AppearanceStep}},
-    {UiRequest::SexChange,        {&AppearanceStep}},
+    {UiRequest::AppearanceChange, {&AppearanceStep, &CancelAppearance}},
+    {UiRequest::SexChange,        {&AppearanceStep, &CancelAppearance}},
     {UiRequest::Inspection,       {&InspectionStep}},
     {UiRequest::QuestDialog,      {&QuestDialogStep}},
 };

@@ -8,6 +8,7 @@
 
 #include "net/TollanNet.h"
 #include "tests/kit/PythonOracle.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "ui/services/CSavePos.h"
 
 namespace
@@ -147,6 +148,42 @@ TEST_F(SavePosTest, NothingIsSentForANonFinitePositionOrWhileAReplyIsPending)
     EXPECT_EQ(Window(), nullptr) << "the window still closes";
     EXPECT_EQ(Sent(), std::vector<std::string>{});
     TollanNet_SetReplyPending(1, 0);
+}
+
+// Closed without a travel, by its close button or by Escape, the window forgets the item that
+// opened it: nothing later (a quest accept once) may use it.
+TEST_F(SavePosTest, ClosedUnusedItForgetsItsItem)
+{
+    ThePlayerData->SavePointCount = 4;
+    SetPoint(0, 1, 1.0f, 2.0f, 3.0f);
+    testkit::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+    for (const bool escape : {false, true})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "close button");
+        sent.Clear();
+        ThePlayerData->PendingItemBag = 2;
+        ThePlayerData->PendingItemSlot = 7;
+        Open();
+        if (escape)
+        {
+            // A mouse step pumps the queued key into the input before the frame.
+            testkit::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+            MoveMouse(mouseX, mouseY);
+            Frame();
+            testkit::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+            MoveMouse(mouseX, mouseY);
+        }
+        else
+        {
+            const CButton& close = Window()->closeButton;
+            ClickAt(close.parentX + close.offsetX + 5, close.parentY + close.offsetY + 5);
+        }
+        Frame();
+        EXPECT_EQ(Window(), nullptr);
+        EXPECT_EQ(PendingUiRequest, UiRequest::None);
+        EXPECT_EQ(ThePlayerData->PendingItemBag, 0);
+        EXPECT_EQ(Sent(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(SavePosTest, CoordinatesAsShown)

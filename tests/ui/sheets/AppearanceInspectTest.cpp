@@ -49,8 +49,6 @@ protected:
         pd.Hair = 2;
         pd.Face = 1;
         pd.Height = 0;
-        pd.PendingItemBag = kItemBag;
-        pd.PendingItemSlot = kItemSlot;
         pd.Bags[kItemBag][kItemSlot].Type = 26;
         pd.Bags[kItemBag][kItemSlot].TypeId = 15;
         ModelLists(0, 0, 3, 4);
@@ -76,10 +74,13 @@ protected:
         return own;
     }
     CCharacterChgSex* Window() { return uitest::NpcWindow<CCharacterChgSex>(*mgr, NpcCharChgSex); }
-    // Opens the window for a request (AppearanceChange without the sex choice, SexChange with it).
+    // Opens the window for a request (AppearanceChange without the sex choice, SexChange with it),
+    // as a use of the scroll does: the scroll remembered (a closed window forgets it).
     CCharacterChgSex& Open(UiRequest code)
     {
         Own();
+        ThePlayerData->PendingItemBag = kItemBag;
+        ThePlayerData->PendingItemSlot = kItemSlot;
         PendingUiRequest = code;
         Frame();
         CCharacterChgSex* w = Window();

@@ -34,11 +34,38 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         UiRequest next = UiRequest::None;
         bool bagsFull = false;
         bool stays = false;
+        // The item whose use opened the dialog (bag 0: none) and the quest it opened.
+        uint8_t itemBag = 0;
+        uint16_t itemQuest = 0;
     };
     const uint16_t q2 = mkdata::kFollowUpQuest, q9 = mkdata::kReplyQuest;
     const char* const offer = "The wolves have hurt my apprentice. Could you bring me two of those potions?";
     const Case cases[] = {
         {1, 0, q2, offer, Answer::Accept, {"Quest_Start npc_id=7001 quest_id=2"}},
+        // Accepting uses the item that opened this quest, not one that opened another.
+        {1,
+         0,
+         q2,
+         offer,
+         Answer::Accept,
+         {"Item_Use bag=2 slot=4", "Quest_Start npc_id=7001 quest_id=2"},
+         UiRequest::None,
+         false,
+         false,
+         2,
+         q2},
+        {1,
+         0,
+         q2,
+         offer,
+         Answer::Accept,
+         {"Quest_Start npc_id=7001 quest_id=2"},
+         UiRequest::None,
+         false,
+         false,
+         2,
+         q9},
+        {1, 0, q2, offer, Answer::Cancel, {}, UiRequest::None, false, false, 2, q2},
         {1, 0, q2, offer, Answer::Accept, {}, UiRequest::None, true}, // its reward needs a free slot
         {1, 0, q2, offer, Answer::Cancel, {}},
         {1, 0, q2, offer, Answer::Close, {}},
@@ -69,8 +96,14 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         ThePlayerData->QuestDialogIndex = c.step;
         ThePlayerData->QuestDialogQuestId = c.quest;
         ThePlayerData->QuestDialogValue = 3;
+        ThePlayerData->QuestItemBag = c.itemBag;
+        ThePlayerData->QuestItemSlot = 4;
+        ThePlayerData->QuestItemQuestId = c.itemQuest;
         PendingUiRequest = UiRequest::QuestDialog;
         Frame();
+        // What another window left remembered (the waystone in bag 1, slot 6) is no quest's item.
+        ThePlayerData->PendingItemBag = 1;
+        ThePlayerData->PendingItemSlot = 6;
         const CQuest* w = uitest::NpcWindow<CQuest>(*mgr, NpcQuest);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->text, c.text);
@@ -103,6 +136,10 @@ TEST_F(SheetRequestTest, QuestDialogTextAndAnswersByMode)
         EXPECT_EQ(mgr->Npc(NpcQuest) != nullptr, c.stays);
         EXPECT_EQ(PendingUiRequest, c.next);
         EXPECT_EQ(Sent(), c.sent);
+        if (!c.stays && c.answer != Answer::Ok)
+        {
+            EXPECT_EQ(ThePlayerData->QuestItemBag, 0) << "an accept or a cancel forgets the quest's item";
+        }
         EXPECT_EQ(printed, c.bagsFull ? std::vector<std::string>{"17:" + std::string(GetMsg(5174))}
                                       : std::vector<std::string>{});
         if (c.next == UiRequest::QuestDialog && !c.stays)

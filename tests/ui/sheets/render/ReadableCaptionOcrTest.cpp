@@ -1,9 +1,10 @@
 // Screens drawn over the readable sample (the writers' images with the words mkdata puts on them)
 // and read back with tesseract: the auction house's tabs and buttons, a request box's buttons, the
-// NPC shop's title, the status sheet's labels and a floating damage number's digits. Each screen
-// is drawn one frame, cut out and laid below the last in one picture, so tesseract runs once; the
-// words are looked for among the lines read within each screen's band. Skipped where tesseract is
-// missing (tools/scripts/install-deps.sh installs it).
+// NPC shop's title, the save point's travel and save buttons, the status sheet's labels and a
+// floating damage number's digits. Each screen is drawn one frame, cut out and laid below the last
+// in one picture, so tesseract runs once; the words are looked for among the lines read within
+// each screen's band. Skipped where tesseract is missing (tools/scripts/install-deps.sh installs
+// it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/MessageBox.h"
+#include "ui/services/CSavePos.h"
 #include "ui/sheets/CSheetStatus.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
@@ -44,6 +46,7 @@ protected:
         mkdata::WriteInterfaceImages(folder);
         mkdata::WriteStatusImages(folder);
         mkdata::WriteAuctionImages(folder);
+        mkdata::WriteServiceWindowImages(folder);
         mkdata::MakeSampleReadable(folder);
         std::string error;
         ASSERT_TRUE(folder.Write(dir.Path(), mkdata::IndexLayout::Wide64, &error)) << error;
@@ -144,6 +147,12 @@ TEST_F(ReadableCaptionOcrTest, EachScreenShowsItsCaptionsAndDigits)
     CShop shop;
     shop.Init(300, 100);
     CMessageBox box(1, 255, 255, 255, "Join the party?"); // a request box: two buttons, mid-screen
+    // The save point of a four-point waystone with points 1 and 3 saved: travel and save buttons.
+    ThePlayerData->SavePointCount = 4;
+    for (uint8_t point : {1, 3})
+        ThePlayerData->SavePoints[point - 1].Value8 = point;
+    CSavePos savePoint;
+    savePoint.Init(0, 0);
     ASSERT_TRUE(CHitRender::LoadDigits());
     CHitRender hit; // a hit of 128 floating in front of the camera
     hit.Value = 128;
@@ -168,6 +177,13 @@ TEST_F(ReadableCaptionOcrTest, EachScreenShowsItsCaptionsAndDigits)
          {"Search", "Bid", "Buy out", "Interest", "Similar", "Claims", "Weapons"}},
         {"request box", in2D(box), 384, 256, 256, 200, {"OK", "Cancel"}},
         {"NPC shop", in2D(shop), shop.x, shop.y, shop.width, shop.height, {"Shop"}},
+        {"save point",
+         in2D(savePoint),
+         savePoint.x,
+         savePoint.y,
+         savePoint.width,
+         std::min(savePoint.height, 768 - savePoint.y),
+         {"Travel", "Save"}},
         {"status sheet",
          in2D(sheet),
          sheet.x,
