@@ -43,12 +43,38 @@ namespace
 constexpr uint32_t kShopColour = 0x1F5F8B;
 constexpr int kEngineWaitMs = 30000;
 
+// An environment variable set for the object's lifetime, and restored (or unset) afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        const char* before = std::getenv(name);
+        m_had = before != nullptr;
+        m_before = before ? before : "";
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { m_had ? ::setenv(m_name, m_before.c_str(), 1) : ::unsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_before;
+    bool m_had = false;
+};
+
 class WebShopPageTest : public uitest::UiFixture
 {
 protected:
     void SetUp() override
     {
         UiFixture::SetUp();
+        // The desktop browser's form pages go to a folder of this test's own: a client started
+        // beside it clears the shared one.
+        std::filesystem::create_directories(dir.File("runtime"));
+        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+        runtime = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", dir.File("runtime"));
         testkit::AddSampleFiles<mkdata::WriteInterfaceImages>(files);
         testkit::AddSampleFiles<mkdata::WriteMallImages>(files);
         CreateRenderer(recording, 1024, 768);
@@ -72,6 +98,7 @@ protected:
         TheNetWork = nullptr;
         ResetDeployment();
         peer.Stop();
+        runtime.reset();
         UiFixture::TearDown();
     }
 
@@ -118,6 +145,7 @@ protected:
     bool recording = false;      // the posts need no pixels
     std::string answer = "shop"; // how the server answers an accepted log-in (tests/peer/web_endpoint.py)
     testkit::PeerLauncher peer;
+    std::unique_ptr<ScopedEnv> runtime;
     CNetWork net;
     std::unique_ptr<CWebPageViewer> viewer;
     std::vector<uint32_t> pixels;
@@ -392,27 +420,6 @@ TEST_F(WebShopSpinTest, APageProcessEndsWithTheViewer)
     viewer.reset();
     EXPECT_TRUE(PageProcessesEndWithin(3000)) << "a page process outlived the viewer";
 }
-
-// An environment variable set for the object's lifetime, and restored (or unset) afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        const char* before = std::getenv(name);
-        m_had = before != nullptr;
-        m_before = before ? before : "";
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { m_had ? ::setenv(m_name, m_before.c_str(), 1) : ::unsetenv(m_name); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::string m_before;
-    bool m_had = false;
-};
 
 // The page goes on to a file the server sends to be saved (the page sets its location to it): the
 // shop saves nothing. HOME and the download folder (the user-dirs file under XDG_CONFIG_HOME) are
