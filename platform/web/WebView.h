@@ -63,6 +63,8 @@ public:
     // A shown page paints and takes the pointer over its area; hiding it also takes its focus away.
     void Show(bool shown);
     bool IsShown() const { return m_shown; }
+    // No navigation in flight or waiting: the last request's answer has loaded (or had its time).
+    bool IsSettled() const { return m_navigation == Navigation::Idle; }
     // The keyboard goes to the page while it is shown and has the focus; a click on it gives it the
     // focus and a click elsewhere gives the focus back to the game.
     void Focus(bool focused);

@@ -60,9 +60,11 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
 // are ended, which frees what they made there; if it is still over this long after, the engine is
 // ended too (no page is opened any more), so that nothing of it keeps the memory.
 constexpr std::chrono::seconds kNetworkShrinkTime{3};
-// With every page hidden, a page process that wanted a core (ran on one, or was ready and waited
-// for one) for at least this share of the last few seconds is ended: nothing the player sees needs
-// it, and it takes a core from the game. The wait counts too, so that it is seen on a loaded machine.
+// With every page hidden and done loading, a page process that wanted a core (ran on one, or was
+// ready and waited for one) for at least this share of the last few seconds is ended: nothing the
+// player sees needs it, and it takes a core from the game. The wait counts too, so that it is seen
+// on a loaded machine; a page still loading (the engine starting its process, the post at a hiding)
+// is not judged, as on a loaded machine its work waits for a core as long.
 constexpr std::chrono::seconds kHiddenBusyWindow{3};
 constexpr double kHiddenBusyShare = 0.6;
 
@@ -439,7 +441,8 @@ public:
         m_endedFor = why;
         Engine().call.webkit_web_view_terminate_web_process(m_page);
     }
-    bool IsShown() const { return m_view.IsShown(); }
+    // Hidden, with no navigation in flight: the only state in which its process should be idle.
+    bool AtRest() const { return !m_view.IsShown() && m_view.IsSettled(); }
 
     bool Shows(const WebKitWebView* page) const { return page == m_page; }
     void RefuseDownload() { m_view.OnDownloadRefused(); }
@@ -573,12 +576,12 @@ bool KeepsACoreBusy(std::deque<CpuSample>& samples, uint64_t wanted, WatchTime n
                kHiddenBusyShare * double(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
 }
 
-// Whether a page process kept a core busy over the last few seconds while every page was hidden all
-// that time. The notes are kept only while every page is hidden.
+// Whether a page process kept a core busy over the last few seconds while every page was hidden and
+// done loading all that time. The notes are kept only while every page is so.
 bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
 {
     std::vector<HiddenCpu>& kept = e.hiddenCpu;
-    if (std::any_of(e.pages.begin(), e.pages.end(), [](const WpePage* page) { return page->IsShown(); }))
+    if (std::any_of(e.pages.begin(), e.pages.end(), [](const WpePage* page) { return !page->AtRest(); }))
     {
         kept.clear();
         return false;

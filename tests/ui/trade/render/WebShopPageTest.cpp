@@ -488,7 +488,7 @@ TEST_P(WebShopDownloadTest, NothingIsSavedAndTheLogSaysADownloadWasRefused)
                             { return report.text.find("download was refused") != std::string::npos; }),
               1)
         << "one line for the one request";
-    EXPECT_TRUE(viewer->browser->IsAlive());
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
     EXPECT_EQ(Posts().size(), 1u) << peer.LogText();
 }
 
@@ -674,7 +674,9 @@ protected:
 
 // A page's Blobs are kept in the engine's network process, not in the page's: past the limit the
 // page is ended, which frees them there; what stays over ends the engine. Either way the network
-// process is back within the limit a moment later.
+// process is back within the limit a moment later. On a loaded machine the engine's own check of
+// its network process (given the same limit) can come first: it ends and restarts that process,
+// the page's Blobs go with it and the page lives on, its memory held all the same.
 TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimit)
 {
     std::string why;
@@ -683,20 +685,31 @@ TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimi
     ASSERT_TRUE(viewer->Show());
     const auto start = std::chrono::steady_clock::now();
     // The server's page stops making Blobs at 3 GB, so a failing run stays bounded.
-    DrawUntil([&] { return !viewer->browser->IsAlive() || peakNetworkMb >= 1000; }, kEngineWaitMs);
+    bool restartedByTheEngine = false;
+    DrawUntil(
+        [&]
+        {
+            restartedByTheEngine = peakNetworkMb > 512 && NetworkMb() < 256;
+            return !viewer->browser->IsAlive() || peakNetworkMb >= 1000 || restartedByTheEngine;
+        },
+        kEngineWaitMs);
     const long endedMs = Ms(std::chrono::steady_clock::now() - start);
     const long peakMb = peakNetworkMb;
     const bool back = DrawUntil([&] { return NetworkMb() <= 512; }, 8000);
     std::printf("page ended after %ld ms, network process peak %ld MB, then %ld MB; longest pass %ld ms\n",
                 endedMs, peakMb, NetworkMb(), longestPassMs);
-    ASSERT_FALSE(viewer->browser->IsAlive())
-        << "still running with the network process at " << peakMb << " MB";
+    EXPECT_LT(peakMb, 1000);
+    EXPECT_TRUE(back) << "the network process still holds " << NetworkMb() << " MB";
+    if (viewer->browser->IsAlive())
+    {
+        ASSERT_TRUE(restartedByTheEngine) << "still running with the network process at " << peakMb << " MB";
+        EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+        return;
+    }
     // The page's process keeps some of the Blobs' data too; on a loaded machine, where the network
     // process takes them in late, it can be first past its own limit.
     EXPECT_NE(viewer->browser->StopReason().find("process ran out of memory"), std::string::npos)
         << viewer->browser->StopReason();
-    EXPECT_LT(peakMb, 1000);
-    EXPECT_TRUE(back) << "the network process still holds " << NetworkMb() << " MB";
     ExpectNextShowingPosts("ran out of memory");
 }
 
