@@ -28,8 +28,6 @@
 namespace quite2e
 {
 
-using createe2e::Join;
-
 const char* const kQuitSession = "c2d3e4f5061728394a5b6c7d8e9fa0b1";
 constexpr uint8_t kOptionsKey = 24; // O
 constexpr int32_t kQuitButton = 8;
@@ -37,31 +35,9 @@ const char* const kCannotNow = "You cannot do that now.";
 
 std::string QuitScript()
 {
-    const std::string login = createe2e::LoginSession("swimmer", 83, kQuitSession);
-    const std::string at = worlde2e::SpawnFields();
-    const std::string game = Join({R"({"port": "game", "steps": [
-        {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
-                                   kQuitSession, R"("}},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3301, "level": 10, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Swimmer"}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
-        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3301}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3301}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-                                   at, R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3301, "map": 1}},
-        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3301, )",
-                                   at, R"(}},
-        {"do": "serve_world", "until": "Char_Quit", "char_id": 3301, "map_size": 1024, "min_motions": 1},
-        {"do": "send", "msg": "Char_Quit"},
-        {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+    return worlde2e::WalkerScript("swimmer", 83, kQuitSession, 10, R"("map_size": 1024, "min_motions": 1)",
+                                  "[]", "Char_Quit", R"({"do": "send", "msg": "Char_Quit"},
+        )");
 }
 
 using worlde2e::InTheWorld;

@@ -148,10 +148,11 @@ inline std::string SpawnFields()
 
 // The peer's script of one walker (3001, "Walker", of `level`) logged in as `account` entering map 1
 // at the spawn point; `serveWorld` are the options of the world step after its character, which
-// serves until the client steps into a portal. `inventory` is the item list the character enters
-// with.
+// serves until the client sends `until` (by default: steps into a portal), then runs `after` (steps,
+// each followed by a comma). `inventory` is the item list the character enters with.
 inline std::string WalkerScript(std::string_view account, int userId, std::string_view session, int level,
-                                std::string_view serveWorld, std::string_view inventory = "[]")
+                                std::string_view serveWorld, std::string_view inventory = "[]",
+                                std::string_view until = "Char_EnterPortal", std::string_view after = "")
 {
     using createe2e::Join;
     const std::string login = createe2e::LoginSession(account, userId, session);
@@ -177,9 +178,10 @@ inline std::string WalkerScript(std::string_view account, int userId, std::strin
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
                                    at, R"(}},
-        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001, )",
-                                   serveWorld, R"(},
-        {"do": "hold"}]})"});
+        {"do": "serve_world", "until": ")",
+                                   until, R"(", "char_id": 3001, )", serveWorld, R"(},
+        )",
+                                   after, R"({"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
