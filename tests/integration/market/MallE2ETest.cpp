@@ -406,6 +406,15 @@ std::vector<std::string> WebPosts(const testkit::PeerLauncher& peer)
     return posts;
 }
 
+// A runtime folder of the test's own (the owner's alone, as the form pages' folder needs), so that
+// no client started beside it clears its form pages.
+std::string PrivateRuntime(testkit::TempDir& dir)
+{
+    dir.Write("runtime/.keep", "");
+    ::chmod(dir.File("runtime").c_str(), 0700);
+    return dir.File("runtime");
+}
+
 // tests/peer/web_endpoint.py's SHOP_COLOUR, the background of the page of an accepted log-in.
 constexpr uint32_t kShopColour = 0x1F5F8B;
 
@@ -413,9 +422,7 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
 {
     ScopedServiceRegion region{4};
     testkit::TempDir dir;
-    dir.Write("runtime/.keep", "");
-    ::chmod(dir.File("runtime").c_str(), 0700);
-    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    ScopedEnv runtime("XDG_RUNTIME_DIR", PrivateRuntime(dir));
     // Where the web engine cannot start, the desktop's browser would be opened: a fake one.
     ScopedEnv browser("CLIENT_URL_OPENER",
                       (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string());
@@ -491,9 +498,7 @@ TEST(MallE2E, InRegionFourWithoutTheEngineEachClickTriesTheDesktopBrowserOnce)
 {
     ScopedServiceRegion region{4};
     testkit::TempDir dir;
-    dir.Write("runtime/.keep", "");
-    ::chmod(dir.File("runtime").c_str(), 0700);
-    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.File("runtime"));
+    ScopedEnv runtime("XDG_RUNTIME_DIR", PrivateRuntime(dir));
     ScopedEnv engineOff("CLIENT_WEB_ENGINE", "off");
     dir.Write("failing.sh", "#!/bin/sh\necho >> '" + dir.File("attempts.txt") + "'\nexit 3\n");
     const std::string fake = (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string();
