@@ -31,7 +31,13 @@ players_once_there=(CONFIG.INI)
 had_sample=0
 if [ -d "$sample" ]; then
     had_sample=1
-    exec {lock}>>"$sample/client.lock"
+    # Read-only where it cannot be written: the lock is taken all the same.
+    if ! { exec {lock}>>"$sample/client.lock"; } 2>/dev/null &&
+        ! { exec {lock}<"$sample/client.lock"; } 2>/dev/null; then
+        say "cannot open $sample/client.lock to see whether a client of this installation runs;" \
+            "$sample was not touched"
+        exit 1
+    fi
     if ! flock -n "$lock"; then
         say "a client of this installation is running (it holds $sample/client.lock):" \
             "close it first; $sample was not touched"

@@ -229,6 +229,20 @@ class TestWriteSample(SampleFolder):
         with open(os.path.join(self.sample, "data.saf"), "rb") as f:
             self.assertEqual(f.read(), b"data of generation 2\n")
 
+    def test_the_list_of_the_samples_files_removes_nothing_outside_the_sample_or_of_the_players(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        self.add_player_files()
+        outside = os.path.join(self.work, "outside.txt")
+        write_file(outside, b"not the sample's")
+        with open(os.path.join(self.sample, ".sample-files"), "a") as f:
+            f.write("../outside.txt\n%s\nCONFIG.INI\nSCREENSHOT/../tqConfig.cfg\n./Log.txt\n\n" % outside)
+
+        self.assertEqual(self.write().returncode, 0)
+
+        self.assertTrue(os.path.exists(outside))
+        self.assert_player_files_kept()
+        self.assertFalse(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
+
     def test_a_stop_before_the_new_sample_is_complete_keeps_the_old_installation_whole(self):
         mv = shutil.which("mv")
         failing_mv = os.path.join(self.work, "bin", "mv")
