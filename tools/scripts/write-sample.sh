@@ -99,7 +99,9 @@ done < <(cd "$staging" && find . \( -type f -o -type l \) -print0 | sort -z)
 printf '%s\n' "${files[@]}" > "$staging/$manifest"
 
 # From here on the old installation is changed: a signal waits until it is either the new one or,
-# after a failure, the old one again.
+# after a failure, the old one again. Known compromise: a SIGKILL or a power cut in this fraction of
+# a second can leave some of the sample's files new and some old (never one of the player's); the
+# next run writes them all again.
 trap '' INT TERM HUP
 step="moving the new files into $sample"
 
@@ -172,7 +174,9 @@ finished=1
 if [ -f "$sample/$manifest" ]; then
     while IFS= read -r path; do
         case /$path/ in //|*/../*|//*|*/./*) continue ;; esac
-        case " ${files[*]} ${players_once_there[*]} " in *" $path "*) continue ;; esac
+        case " ${files[*]} ${players_once_there[*]} client.lock $manifest " in
+            *" $path "*) continue ;;
+        esac
         if [ -f "$sample/$path" ] || [ -L "$sample/$path" ]; then
             rm -f "$sample/$path" || say "could not remove $sample/$path (an older sample's)"
             folder_of "$path"

@@ -235,7 +235,7 @@ class TestWriteSample(SampleFolder):
         outside = os.path.join(self.work, "outside.txt")
         write_file(outside, b"not the sample's")
         with open(os.path.join(self.sample, ".sample-files"), "a") as f:
-            f.write("../outside.txt\n%s\nCONFIG.INI\nSCREENSHOT/../tqConfig.cfg\n./Log.txt\n\n" % outside)
+            f.write("../outside.txt\n%s\nCONFIG.INI\nclient.lock\nSCREENSHOT/../tqConfig.cfg\n./Log.txt\n\n" % outside)
 
         self.assertEqual(self.write().returncode, 0)
 
