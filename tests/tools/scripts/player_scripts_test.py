@@ -41,11 +41,13 @@ case ${@: -1} in */notice.txt) echo "mv: cannot move: Input/output error" >&2; e
 exec %s "$@"
 """
 
-# Stands in for the client: holds client.lock in its folder as the real one does, then plays on.
+# Stands in for the client: holds client.lock in its folder as the real one does, then plays on
+# (without READY it closes at once).
 STUB_CLIENT = r"""#!/bin/bash
 exec 7>>client.lock
 flock -n 7 || { echo "client: another client of this installation runs" >&2; exit 3; }
-: > "$READY"
+[ -n "${READY:-}" ] || exit 0
+echo $$ > "$READY.new" && mv "$READY.new" "$READY"
 exec sleep 60
 """
 
@@ -101,6 +103,15 @@ def wait_for(path, process, seconds=20):
         if time.monotonic() > deadline:
             raise AssertionError("not ready in %d seconds" % seconds)
         time.sleep(0.02)
+
+
+def lock_is_free(path):
+    with open(path, "a") as f:
+        try:
+            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
 
 
 class Held:
@@ -354,37 +365,49 @@ class TestRunSh(SampleFolder):
         return process
 
     def end(self, process):
-        if process.poll() is None:
+        try:
             os.killpg(process.pid, signal.SIGTERM)
-            process.communicate(timeout=30)
+        except ProcessLookupError:
+            pass
+        process.communicate(timeout=30)
 
-    def refused(self):
-        return subprocess.run(["bash", self.tree_file("run.sh")], env=self.env, capture_output=True, text=True,
+    def assert_refused(self, line, before):
+        env = dict(self.env)
+        env.pop("READY")
+        done = subprocess.run(["bash", self.tree_file("run.sh")], env=env, capture_output=True, text=True,
                               timeout=30)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, "")  # not a step of the run begun
+        self.assertEqual(done.stderr, "run.sh: %s; build/sample was not touched\n" % line)
+        self.assertEqual(snapshot(self.sample), before)
 
     def test_a_second_run_leaves_the_sample_alone_while_the_first_plays(self):
+        another_run = ("another ./run.sh of this installation, or the test server it started, is still running "
+                       "(it holds build/run.lock)")
         first = self.start()
         self.add_player_files()  # the player's screenshot of this session, its log...
         before = snapshot(self.sample)
 
-        done = self.refused()
-
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stdout, "")  # not a step of the run begun
-        self.assertEqual(done.stderr, "run.sh: another ./run.sh of this installation, or the test server it "
-                         "started, is still running (it holds build/run.lock); build/sample was not touched\n")
-        self.assertEqual(snapshot(self.sample), before)
+        self.assert_refused(another_run, before)
         self.assertIsNone(first.poll())
 
-        # The first run ends; a client started by hand from the sample still keeps it as it is.
+        # run.sh killed outright and its client closed: the test server it started still plays.
+        with open(self.ready) as f:
+            client = int(f.read())
+        first.kill()
+        first.wait(timeout=30)
+        os.kill(client, signal.SIGTERM)
+        deadline = time.monotonic() + 20
+        while not lock_is_free(os.path.join(self.sample, "client.lock")):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        self.assert_refused(another_run, before)
         self.end(first)
+
+        # A client started by hand from the sample keeps it as it is too.
         with Held(os.path.join(self.sample, "client.lock")):
-            done = self.refused()
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stdout, "")
-        self.assertEqual(done.stderr, "run.sh: a client of this installation is running (it holds "
-                         "build/sample/client.lock): close it first; build/sample was not touched\n")
-        self.assertEqual(snapshot(self.sample), before)
+            self.assert_refused("a client of this installation is running (it holds build/sample/client.lock): "
+                                "close it first", before)
 
         # With neither, the next run writes the sample anew around the player's files and plays.
         self.env["GENERATION"] = "2"
@@ -393,7 +416,6 @@ class TestRunSh(SampleFolder):
         with open(os.path.join(self.sample, "data.saf"), "rb") as f:
             self.assertEqual(f.read(), b"data of generation 2\n")
         self.assertFalse(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
-
 
 if __name__ == "__main__":
     unittest.main()
