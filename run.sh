@@ -8,18 +8,43 @@
 #   CLIENT_GM=1 ./run.sh     # the default scenario with the account as a game master: GM commands
 #                            # answered, two petitions
 #
-# The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample; it is
-# written anew at every run, but the player's CONFIG.INI and tqConfig.cfg there are kept.
+# The sample installation (data, CONFIG.INI, the client, the server's log) is build/sample; the
+# sample's own files are written anew at every run, and every other file there (CONFIG.INI,
+# tqConfig.cfg, screenshots, logs...) is the player's and kept (tools/scripts/write-sample.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 say() { echo "run.sh: $*"; }
+sample=build/sample
+refuse() {
+    echo "run.sh: $*; $sample was not touched" >&2
+    exit 1
+}
+
+# One run at a time, and none while a client of the installation plays: the sample is not rewritten
+# under them. This run holds build/run.lock to its end (so does the test server it starts, which
+# inherits the descriptor); a client holds build/sample/client.lock while it runs.
+mkdir -p build
+exec 9>>build/run.lock
+if ! flock -n 9; then
+    refuse "another ./run.sh of this installation, or the test server it started," \
+        "is still running (it holds build/run.lock)"
+fi
+if [ -e "$sample/client.lock" ] && ! flock -n "$sample/client.lock" true; then
+    refuse "a client of this installation is running (it holds $sample/client.lock): close it first"
+fi
+# A Ctrl-C stops the run once the step under way is done (write-sample.sh lets its moving of files
+# finish), and the test server goes with it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 say "checking the Debian packages it needs (apt-get installs what is missing)"
-bash tools/scripts/install-deps.sh
+bash tools/scripts/install-deps.sh 9>&-
 say "building the client and the sample builder in build/ (the first time takes several minutes)"
-bash tools/scripts/configure.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target client mkdata
+# Nothing the build might leave running keeps this run's lock.
+bash tools/scripts/configure.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo 9>&-
+cmake --build build -j "$(nproc)" --target client mkdata 9>&-
 
 address=${CLIENT_SERVER_ADDRESS:-127.0.0.1}
 case $address in
@@ -27,9 +52,9 @@ case $address in
     *) echo "run.sh: $address is not a loopback address" >&2; exit 2 ;;
 esac
 
-sample=build/sample
 bash tools/scripts/write-sample.sh "$sample" build/tools/mkdata/mkdata build/app/client "$address"
-say "sample data written to $sample (your CONFIG.INI and tqConfig.cfg there are kept)"
+say "sample data written to $sample (your own files there are kept:" \
+    "CONFIG.INI, tqConfig.cfg, SCREENSHOT/...)"
 
 server_log=$sample/testserver.log
 script=tools/testserver/default.json
@@ -63,4 +88,5 @@ say "test server listening on $address (its log: $server_log)"
 say "starting the client: log in as tester, password tester, and choose Test Server"
 
 cd "$sample"
-./client start game "$@"
+# The client holds its own lock (client.lock), not this run's.
+./client start game "$@" 9>&-

@@ -1,30 +1,187 @@
 #!/usr/bin/env bash
 # write-sample.sh SAMPLE MKDATA CLIENT ADDRESS: writes the sample installation anew into SAMPLE with
 # MKDATA, points its deployment file at the test server on ADDRESS and copies CLIENT beside its
-# data. The player's own files there (CONFIG.INI with the options the game saved, tqConfig.cfg with
-# the log settings) are kept from the installation before.
+# data.
+#
+# Only the files this script wrote are replaced. Everything else in SAMPLE belongs to the player or
+# the game (CONFIG.INI once there is one, tqConfig.cfg, SCREENSHOT/, Log.txt, crash reports...) and
+# is left as it is. The new sample is written into a folder beside SAMPLE first (the same file
+# system); only once it is complete are its files renamed into SAMPLE, so an interrupt or a failure
+# before then leaves the old installation whole. SAMPLE/.sample-files lists the files the last run
+# wrote: one of them the new sample no longer has is removed; a file it does not list is kept.
+#
+# A client of the installation holds SAMPLE/client.lock while it runs: the script refuses to start
+# while it is held, and holds it itself to the end so that no client starts on a folder being
+# rewritten.
 set -euo pipefail
 sample=$1 mkdata=$2 client=$3 address=$4
+while [[ $sample == */ && $sample != / ]]; do sample=${sample%/}; done
 
-keep=(CONFIG.INI tqConfig.cfg)
-kept=$(mktemp -d)
-trap 'rm -rf "$kept"' EXIT
-for name in "${keep[@]}"; do
-    if [ -f "$sample/$name" ]; then
-        cp -p "$sample/$name" "$kept/$name"
+say() { echo "write-sample.sh: $*" >&2; }
+# Sets folder to the folder a path of the sample is in, "." for the top.
+folder_of() {
+    case $1 in */*) folder=${1%/*} ;; *) folder=. ;; esac
+}
+
+manifest=.sample-files
+# Written only where the installation has none: from then on it is the player's (the game saves the
+# options there).
+players_once_there=(CONFIG.INI)
+
+had_sample=0
+if [ -d "$sample" ]; then
+    had_sample=1
+    # Read-only where it cannot be written: the lock is taken all the same.
+    if ! { exec {lock}>>"$sample/client.lock"; } 2>/dev/null &&
+        ! { exec {lock}<"$sample/client.lock"; } 2>/dev/null; then
+        say "cannot open $sample/client.lock to see whether a client of this installation runs;" \
+            "$sample was not touched"
+        exit 1
     fi
-done
+    if ! flock -n "$lock"; then
+        say "a client of this installation is running (it holds $sample/client.lock):" \
+            "close it first; $sample was not touched"
+        exit 1
+    fi
+    # A folder of this script's own that a killed earlier run left behind.
+    for left in "$sample".new-??????; do
+        if [ -d "$left" ]; then rm -rf "$left"; fi
+    done
+fi
 
-rm -rf "$sample"
-"$mkdata" "$sample" >/dev/null
+staging=
+step="making a folder for the new sample"
+why=failed
+finished=0
+created=() moved=()
+not_put_back=0
+
+finish() {
+    local status=$?
+    trap '' INT TERM HUP # the cleaning up is not cut short by a second Ctrl-C
+    if [ -n "$staging" ]; then rm -rf "$staging"; fi
+    if [ "$finished" = 1 ]; then return; fi
+    if [ "$why" = failed ]; then why="failed (status $status)"; fi
+    if [ "$not_put_back" = 1 ]; then
+        say "$why while $step; the old installation in $sample is back" \
+            "but for the files named above"
+    elif [ "$had_sample" = 1 ]; then
+        say "$why while $step; the installation in $sample is kept as it was"
+    else
+        say "$why while $step; no sample was written to $sample"
+    fi
+}
+trap finish EXIT
+trap 'why=interrupted; exit 130' INT
+trap 'why=interrupted; exit 143' TERM
+trap 'why=interrupted; exit 129' HUP
+
+mkdir -p "$(dirname "$sample")"
+staging=$(mktemp -d "$sample.new-XXXXXX")
+
+step="writing the new data with mkdata"
+"$mkdata" "$staging" >/dev/null
 # The sample deployment file names the test server on 127.0.0.1 (every region's login server and
 # the web shop's pages); it is moved to the test server's address.
-sed -i "s/127\.0\.0\.1/$address/g" "$sample/data/Deployment.cfg"
+step="pointing the deployment file at $address"
+sed -i "s/127\.0\.0\.1/$address/g" "$staging/data/Deployment.cfg"
 # The program runs from its own folder, beside its data.
-cp "$client" "$sample/client"
+step="copying the client"
+cp "$client" "$staging/client"
 
-for name in "${keep[@]}"; do
-    if [ -f "$kept/$name" ]; then
-        cp -p "$kept/$name" "$sample/$name"
+step="listing the new sample"
+files=()
+while IFS= read -r -d '' path; do
+    path=${path#./}
+    case " ${players_once_there[*]} " in *" $path "*) continue ;; esac
+    files+=("$path")
+done < <(cd "$staging" && find . \( -type f -o -type l \) -print0 | sort -z)
+printf '%s\n' "${files[@]}" > "$staging/$manifest"
+
+# From here on the old installation is changed: a signal waits until it is either the new one or,
+# after a failure, the old one again. Known compromise: a SIGKILL or a power cut in this fraction of
+# a second can leave some of the sample's files new and some old (never one of the player's); the
+# next run writes them all again.
+trap '' INT TERM HUP
+step="moving the new files into $sample"
+
+# Puts the old installation back: the replaced files from their links, the added ones removed.
+restore() {
+    local path i
+    for path in "${moved[@]}"; do
+        if [ -e "$staging/.replaced/$path" ] || [ -L "$staging/.replaced/$path" ]; then
+            if ! mv -fT "$staging/.replaced/$path" "$sample/$path"; then
+                say "could not put back $sample/$path"
+                not_put_back=1
+            fi
+        else
+            rm -f "$sample/$path"
+        fi
+    done
+    for ((i = ${#created[@]} - 1; i >= 0; i--)); do rmdir "${created[i]}" 2>/dev/null || true; done
+}
+
+# The files to move: the sample's own, and those of the player's that the installation lacks.
+incoming=("${files[@]}")
+for name in "${players_once_there[@]}"; do
+    if [ ! -e "$sample/$name" ] && [ ! -L "$sample/$name" ] && [ -e "$staging/$name" ]; then
+        incoming+=("$name")
     fi
 done
+
+# First what can fail without changing anything the player sees: the folders the new files go to,
+# and a hard link to every file about to be replaced, to put it back if a later rename fails.
+prepare() {
+    local path part chain folder
+    if [ ! -d "$sample" ]; then
+        mkdir "$sample" || return 1
+        created+=("$sample")
+    fi
+    for path in "${incoming[@]}"; do
+        chain=()
+        folder_of "$path"
+        while [ "$folder" != . ] && [ ! -d "$sample/$folder" ]; do
+            chain=("$folder" "${chain[@]}")
+            folder_of "$folder"
+        done
+        for part in "${chain[@]}"; do
+            mkdir "$sample/$part" || return 1
+            created+=("$sample/$part")
+        done
+        if [ -e "$sample/$path" ] || [ -L "$sample/$path" ]; then
+            folder_of "$path"
+            mkdir -p "$staging/.replaced/$folder" || return 1
+            # A copy where the file system has no hard links.
+            ln "$sample/$path" "$staging/.replaced/$path" 2>/dev/null ||
+                cp -pP "$sample/$path" "$staging/.replaced/$path" || return 1
+        fi
+    done
+}
+if ! prepare; then
+    restore
+    exit 1
+fi
+for path in "${incoming[@]}"; do
+    if ! mv -fT "$staging/$path" "$sample/$path"; then
+        restore
+        exit 1
+    fi
+    moved+=("$path")
+done
+finished=1
+
+# What the previous run wrote and this one did not: left over from an older sample.
+if [ -f "$sample/$manifest" ]; then
+    while IFS= read -r path; do
+        case /$path/ in //|*/../*|//*|*/./*) continue ;; esac
+        case " ${files[*]} ${players_once_there[*]} client.lock $manifest " in
+            *" $path "*) continue ;;
+        esac
+        if [ -f "$sample/$path" ] || [ -L "$sample/$path" ]; then
+            rm -f "$sample/$path" || say "could not remove $sample/$path (an older sample's)"
+            folder_of "$path"
+            if [ "$folder" != . ]; then (cd "$sample" && rmdir -p "$folder" 2>/dev/null) || true; fi
+        fi
+    done < "$sample/$manifest"
+fi
+mv -fT "$staging/$manifest" "$sample/$manifest" || say "could not write $sample/$manifest"

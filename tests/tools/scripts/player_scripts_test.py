@@ -1,7 +1,14 @@
-"""The player's scripts: ./test.sh --help answers without building, and the sample installation that
-./run.sh writes anew keeps the player's own files from the one before."""
+"""The player's scripts: ./test.sh --help answers without building; the sample installation that
+./run.sh writes anew keeps every file of the player's, whatever stops the writing; and ./run.sh
+leaves the sample alone while a client of it or another run plays."""
 
+import fcntl
+import glob
+import hashlib
 import os
+import shutil
+import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -9,6 +16,117 @@ import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 WRITE_SAMPLE = os.path.join(ROOT, "tools", "scripts", "write-sample.sh")
+
+# A sample builder that writes a few small files at once: GENERATION goes into the data, MODE says
+# how it ends (ok, fail, hang after touching READY, or without the deployment file). The first
+# generation also writes a file the later ones do not.
+FAKE_MKDATA = r"""#!/bin/bash
+out=$1
+mkdir -p "$out/data"
+echo "data of generation $GENERATION" > "$out/data.saf"
+printf 'Login=127.0.0.1:30800\nShop=http://127.0.0.1:30880/\n' > "$out/data/Deployment.cfg"
+printf '[VIDEO]\r\nFULLSCREEN=0\r\n' > "$out/CONFIG.INI"
+echo "notice of generation $GENERATION" > "$out/notice.txt"
+if [ "$GENERATION" = 1 ]; then echo "only in the first" > "$out/data/stale.txt"; fi
+case ${MODE:-ok} in
+    fail) echo "mkdata: cannot write: No space left on device" >&2; exit 1 ;;
+    hang) : > "$READY"; exec sleep 60 ;;
+    no-deployment) rm "$out/data/Deployment.cfg" ;;
+esac
+"""
+
+# A mv that fails to rename a file to notice.txt, as a full disk or a lost permission would.
+FAILING_MV = r"""#!/bin/bash
+case ${@: -1} in */notice.txt) echo "mv: cannot move: Input/output error" >&2; exit 1 ;; esac
+exec %s "$@"
+"""
+
+# Stands in for the client: holds client.lock in its folder as the real one does, then plays on
+# (without READY it closes at once).
+STUB_CLIENT = r"""#!/bin/bash
+exec 7>>client.lock
+flock -n 7 || { echo "client: another client of this installation runs" >&2; exit 3; }
+[ -n "${READY:-}" ] || exit 0
+echo $$ > "$READY.new" && mv "$READY.new" "$READY"
+exec sleep 60
+"""
+
+PLAYER_FILES = {
+    "CONFIG.INI": b"[VIDEO]\r\nFULLSCREEN=0\r\n[OPTION]\r\nSAVED_BY_THE_GAME=1\r\n",
+    "tqConfig.cfg": b"[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n",
+    "SCREENSHOT/Orvane0007.JPG": b"\xff\xd8\xff\xe0 a screenshot \xff\xd9",
+    "Log.txt": b"the log of the last run\n",
+    "crash/2026-12-17.dmp": b"a crash report",
+    "data/my notes.txt": b"a file of the player's among the sample's",
+    "client.lock": b"",
+}
+
+
+def write_file(path, data, mode=0o644):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chmod(path, mode)
+
+
+def snapshot(folder):
+    """Every entry below folder: kind, mode, inode and content, so a file rewritten or replaced by
+    an equal copy still shows."""
+    entries = {}
+    for here, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(here, name)
+            info = os.lstat(path)
+            if stat.S_ISLNK(info.st_mode):
+                content = os.readlink(path)
+            elif stat.S_ISREG(info.st_mode):
+                with open(path, "rb") as f:
+                    content = hashlib.sha256(f.read()).hexdigest()
+            else:
+                content = None
+            entries[os.path.relpath(path, folder)] = (stat.S_IFMT(info.st_mode), stat.S_IMODE(info.st_mode),
+                                                      info.st_ino, content)
+    return entries
+
+
+def default_signals():
+    # A runner started with SIGINT ignored would pass that on, and a shell cannot trap it then.
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, signal.SIG_DFL)
+
+
+def wait_for(path, process, seconds=20):
+    deadline = time.monotonic() + seconds
+    while not os.path.exists(path):
+        if process.poll() is not None:
+            raise AssertionError("ended before it was ready: %s" % (process.communicate(),))
+        if time.monotonic() > deadline:
+            raise AssertionError("not ready in %d seconds" % seconds)
+        time.sleep(0.02)
+
+
+def lock_is_free(path):
+    with open(path, "a") as f:
+        try:
+            fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+
+
+class Held:
+    """An exclusive flock(2) on a file, as a running client or ./run.sh holds one."""
+
+    def __init__(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.file = open(path, "a")
+        fcntl.flock(self.file, fcntl.LOCK_EX | fcntl.LOCK_NB)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.file.close()
 
 
 class TestScriptHelp(unittest.TestCase):
@@ -35,38 +153,269 @@ class TestScriptHelp(unittest.TestCase):
         self.assertNotIn("== ", done.stdout)
 
 
-@unittest.skipUnless(os.environ.get("MKDATA"), "MKDATA names the built sample builder")
-class TestWriteSample(unittest.TestCase):
-    def write(self, sample, address="127.0.0.9"):
-        subprocess.run(["bash", WRITE_SAMPLE, sample, os.environ["MKDATA"], "/bin/true", address], check=True,
-                       timeout=120)
+class SampleFolder(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.work)
+        self.sample = os.path.join(self.work, "sample")
+        self.fake_mkdata = os.path.join(self.work, "fake-mkdata")
+        write_file(self.fake_mkdata, FAKE_MKDATA.encode(), 0o755)
+        self.client = os.path.join(self.work, "client-binary")
+        write_file(self.client, b"#!/bin/sh\n", 0o755)
 
-    def test_player_files_outlive_a_new_sample(self):
-        with tempfile.TemporaryDirectory() as work:
-            sample = os.path.join(work, "sample")
-            self.write(sample)
-            made_ini = open(os.path.join(sample, "CONFIG.INI"), "rb").read()
-            self.assertFalse(os.path.exists(os.path.join(sample, "tqConfig.cfg")))
+    def write(self, mkdata=None, address="127.0.0.42", generation=2, mode="ok", client=None, path=None,
+              timeout=120):
+        env = dict(os.environ, GENERATION=str(generation), MODE=mode, READY=os.path.join(self.work, "ready"))
+        if path:
+            env["PATH"] = path + os.pathsep + env["PATH"]
+        return subprocess.run(["bash", WRITE_SAMPLE, self.sample, mkdata or self.fake_mkdata, client or self.client,
+                               address], env=env, capture_output=True, text=True, timeout=timeout)
 
-            saved_ini = made_ini + b"[OPTION]\r\nSAVED_BY_THE_GAME=1\r\n"
-            log_settings = b"[tqCommon]\nLogDefaultListener=1\nLogLevel=1023\n"
-            with open(os.path.join(sample, "CONFIG.INI"), "wb") as f:
-                f.write(saved_ini)
-            with open(os.path.join(sample, "tqConfig.cfg"), "wb") as f:
-                f.write(log_settings)
-            with open(os.path.join(sample, "data", "stale.txt"), "wb") as f:
-                f.write(b"left by an older sample")
+    def add_player_files(self):
+        for name, data in PLAYER_FILES.items():
+            write_file(os.path.join(self.sample, name), data)
+        os.symlink("Orvane0007.JPG", os.path.join(self.sample, "SCREENSHOT", "last.JPG"))
 
-            self.write(sample, "127.0.0.42")
+    def assert_player_files_kept(self):
+        for name, data in PLAYER_FILES.items():
+            with open(os.path.join(self.sample, name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+        self.assertEqual(os.readlink(os.path.join(self.sample, "SCREENSHOT", "last.JPG")), "Orvane0007.JPG")
 
-            self.assertEqual(open(os.path.join(sample, "CONFIG.INI"), "rb").read(), saved_ini)
-            self.assertEqual(open(os.path.join(sample, "tqConfig.cfg"), "rb").read(), log_settings)
-            self.assertFalse(os.path.exists(os.path.join(sample, "data", "stale.txt")))
-            deployment = open(os.path.join(sample, "data", "Deployment.cfg")).read()
-            self.assertIn("127.0.0.42", deployment)
-            self.assertNotIn("127.0.0.1", deployment)
-            self.assertTrue(os.access(os.path.join(sample, "client"), os.X_OK))
+    def assert_no_staging_left(self):
+        self.assertEqual(glob.glob(self.sample + ".new-*"), [])
 
+
+class TestWriteSample(SampleFolder):
+    @unittest.skipUnless(os.environ.get("MKDATA"), "MKDATA names the built sample builder")
+    def test_the_built_sample_replaces_an_older_one_and_keeps_the_players_files(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        self.assertTrue(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
+        self.add_player_files()
+        before = snapshot(self.sample)
+
+        done = self.write(mkdata=os.environ["MKDATA"], address="127.0.0.42")
+
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, "")
+        self.assert_player_files_kept()
+        after = snapshot(self.sample)
+        for name in PLAYER_FILES:
+            self.assertEqual(after[name], before[name], name)  # the same file, not a copy
+        # Written by the older sample and no longer: gone; the folder it was in stays for the player's.
+        self.assertNotIn(os.path.join("data", "stale.txt"), after)
+        with open(os.path.join(self.sample, "data", "Deployment.cfg")) as f:
+            deployment = f.read()
+        self.assertIn("127.0.0.42", deployment)
+        self.assertNotIn("127.0.0.1", deployment)
+        self.assertGreater(os.path.getsize(os.path.join(self.sample, "data.saf")), 1000)
+        self.assertTrue(os.access(os.path.join(self.sample, "client"), os.X_OK))
+        self.assert_no_staging_left()
+
+    def test_a_new_installation_gets_the_default_settings_and_a_list_of_its_files(self):
+        done = self.write(generation=1, address="127.0.0.9")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(os.path.join(self.sample, "CONFIG.INI"), "rb") as f:
+            self.assertEqual(f.read(), b"[VIDEO]\r\nFULLSCREEN=0\r\n")
+        with open(os.path.join(self.sample, ".sample-files")) as f:
+            listed = f.read().split("\n")
+        self.assertEqual(sorted(filter(None, listed)),
+                         ["client", "data.saf", "data/Deployment.cfg", "data/stale.txt", "notice.txt"])
+        with open(os.path.join(self.sample, "data", "Deployment.cfg")) as f:
+            self.assertEqual(f.read(), "Login=127.0.0.9:30800\nShop=http://127.0.0.9:30880/\n")
+        self.assert_no_staging_left()
+
+    def test_a_sample_with_no_list_of_its_files_keeps_every_file_it_does_not_write(self):
+        # Written by an older script, which kept no list: a file nobody knows is the player's.
+        write_file(os.path.join(self.sample, "data.saf"), b"old data")
+        write_file(os.path.join(self.sample, "data", "unknown.txt"), b"whose is it?")
+        self.add_player_files()
+
+        done = self.write()
+
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assert_player_files_kept()
+        with open(os.path.join(self.sample, "data", "unknown.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"whose is it?")
+        with open(os.path.join(self.sample, "data.saf"), "rb") as f:
+            self.assertEqual(f.read(), b"data of generation 2\n")
+
+    def test_the_list_of_the_samples_files_removes_nothing_outside_the_sample_or_of_the_players(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        self.add_player_files()
+        outside = os.path.join(self.work, "outside.txt")
+        write_file(outside, b"not the sample's")
+        with open(os.path.join(self.sample, ".sample-files"), "a") as f:
+            f.write("../outside.txt\n%s\nCONFIG.INI\nclient.lock\nSCREENSHOT/../tqConfig.cfg\n./Log.txt\n\n" % outside)
+
+        self.assertEqual(self.write().returncode, 0)
+
+        self.assertTrue(os.path.exists(outside))
+        self.assert_player_files_kept()
+        self.assertFalse(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
+
+    def test_a_stop_before_the_new_sample_is_complete_keeps_the_old_installation_whole(self):
+        mv = shutil.which("mv")
+        failing_mv = os.path.join(self.work, "bin", "mv")
+        write_file(failing_mv, (FAILING_MV % mv).encode(), 0o755)
+        kept = "the installation in %s is kept as it was"
+        cases = [
+            # (what happens, how the writing is run, the signal sent once mkdata is under way, the line)
+            ("mkdata fails", dict(mode="fail"), None,
+             "failed (status 1) while writing the new data with mkdata; " + kept),
+            ("Ctrl-C while mkdata runs", dict(mode="hang"), signal.SIGINT,
+             "interrupted while writing the new data with mkdata; " + kept),
+            ("the terminal closes while mkdata runs", dict(mode="hang"), signal.SIGHUP,
+             "interrupted while writing the new data with mkdata; " + kept),
+            ("no deployment file", dict(mode="no-deployment"), None,
+             "failed (status 2) while pointing the deployment file at 127.0.0.42; " + kept),
+            ("the client cannot be copied", dict(client=os.path.join(self.work, "no-client")), None,
+             "failed (status 1) while copying the client; " + kept),
+            ("a rename fails after others were done", dict(path=os.path.dirname(failing_mv)), None,
+             "failed (status 1) while moving the new files into %s; " + kept),
+            ("a folder of the player's where the sample has a file", dict(player_folder="notice.txt"), None,
+             "failed (status 1) while moving the new files into %s; " + kept),
+        ]
+        for what, how, sig, line in cases:
+            with self.subTest(what):
+                shutil.rmtree(self.sample, ignore_errors=True)
+                self.assertEqual(self.write(generation=1).returncode, 0)
+                self.add_player_files()
+                folder = how.pop("player_folder", None)
+                if folder:
+                    os.remove(os.path.join(self.sample, folder))
+                    write_file(os.path.join(self.sample, folder, "mine.txt"), b"the player's")
+                before = snapshot(self.sample)
+
+                if sig is None:
+                    done = self.write(**how)
+                    returncode, stderr = done.returncode, done.stderr
+                else:
+                    returncode, stderr = self.interrupt(sig, **how)
+
+                self.assertNotEqual(returncode, 0)
+                self.assertEqual(snapshot(self.sample), before)
+                self.assert_no_staging_left()
+                said = [text for text in stderr.splitlines() if text.startswith("write-sample.sh:")]
+                self.assertEqual(said, ["write-sample.sh: " + line.replace("%s", self.sample)], stderr)
+
+    def interrupt(self, sig, mode):
+        ready = os.path.join(self.work, "ready")
+        if os.path.exists(ready):
+            os.remove(ready)
+        env = dict(os.environ, GENERATION="2", MODE=mode, READY=ready)
+        process = subprocess.Popen(["bash", WRITE_SAMPLE, self.sample, self.fake_mkdata, self.client, "127.0.0.42"],
+                                   env=env, stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                   preexec_fn=default_signals)
+        wait_for(ready, process)
+        os.killpg(process.pid, sig)
+        _, stderr = process.communicate(timeout=30)
+        return process.returncode, stderr
+
+    def test_a_running_client_keeps_its_folder_untouched(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        self.add_player_files()
+        before = snapshot(self.sample)
+        with Held(os.path.join(self.sample, "client.lock")):
+            done = self.write()
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, "write-sample.sh: a client of this installation is running (it holds "
+                         "%s/client.lock): close it first; %s was not touched\n" % (self.sample, self.sample))
+        self.assertEqual(snapshot(self.sample), before)
+        self.assert_no_staging_left()
+
+
+class TestRunSh(SampleFolder):
+    """./run.sh in a tree of its own where the build, the packages and the test server are stand-ins
+    and the client holds client.lock as the real one does."""
+
+    def setUp(self):
+        super().setUp()
+        self.tree = os.path.join(self.work, "tree")
+        self.sample = os.path.join(self.tree, "build", "sample")
+        self.ready = os.path.join(self.work, "ready")
+        shutil.copy(os.path.join(ROOT, "run.sh"), self.tree_file("run.sh"))
+        shutil.copy(WRITE_SAMPLE, self.tree_file("tools/scripts/write-sample.sh"))
+        for name in ("tools/scripts/install-deps.sh", "tools/scripts/configure.sh", "bin/cmake"):
+            write_file(self.tree_file(name), b"#!/bin/sh\nexit 0\n", 0o755)
+        write_file(self.tree_file("tools/testserver/testserver"), b"#!/bin/sh\necho listening\nexec sleep 60\n",
+                   0o755)
+        write_file(self.tree_file("tools/testserver/default.json"), b"{}\n")
+        shutil.copy(self.fake_mkdata, self.tree_file("build/tools/mkdata/mkdata"))
+        write_file(self.tree_file("build/app/client"), STUB_CLIENT.encode(), 0o755)
+        self.env = dict(os.environ, PATH=self.tree_file("bin") + os.pathsep + os.environ["PATH"], GENERATION="1",
+                        READY=self.ready)
+        self.env.pop("CLIENT_SERVER_ADDRESS", None)
+        self.env.pop("CLIENT_CROWD", None)
+        self.env.pop("CLIENT_GM", None)
+
+    def tree_file(self, name):
+        path = os.path.join(self.tree, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        return path
+
+    def start(self):
+        if os.path.exists(self.ready):
+            os.remove(self.ready)
+        process = subprocess.Popen(["bash", self.tree_file("run.sh")], env=self.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                   preexec_fn=default_signals)
+        self.addCleanup(self.end, process)
+        wait_for(self.ready, process)
+        return process
+
+    def end(self, process):
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        process.communicate(timeout=30)
+
+    def assert_refused(self, line, before):
+        env = dict(self.env)
+        env.pop("READY")
+        done = subprocess.run(["bash", self.tree_file("run.sh")], env=env, capture_output=True, text=True,
+                              timeout=30)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, "")  # not a step of the run begun
+        self.assertEqual(done.stderr, "run.sh: %s; build/sample was not touched\n" % line)
+        self.assertEqual(snapshot(self.sample), before)
+
+    def test_a_second_run_leaves_the_sample_alone_while_the_first_plays(self):
+        another_run = ("another ./run.sh of this installation, or the test server it started, is still running "
+                       "(it holds build/run.lock)")
+        first = self.start()
+        self.add_player_files()  # the player's screenshot of this session, its log...
+        before = snapshot(self.sample)
+
+        self.assert_refused(another_run, before)
+        self.assertIsNone(first.poll())
+
+        # run.sh killed outright and its client closed: the test server it started still plays.
+        with open(self.ready) as f:
+            client = int(f.read())
+        first.kill()
+        first.wait(timeout=30)
+        os.kill(client, signal.SIGTERM)
+        deadline = time.monotonic() + 20
+        while not lock_is_free(os.path.join(self.sample, "client.lock")):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        self.assert_refused(another_run, before)
+        self.end(first)
+
+        # A client started by hand from the sample keeps it as it is too.
+        with Held(os.path.join(self.sample, "client.lock")):
+            self.assert_refused("a client of this installation is running (it holds build/sample/client.lock): "
+                                "close it first", before)
+
+        # With neither, the next run writes the sample anew around the player's files and plays.
+        self.env["GENERATION"] = "2"
+        self.start()
+        self.assert_player_files_kept()
+        with open(os.path.join(self.sample, "data.saf"), "rb") as f:
+            self.assertEqual(f.read(), b"data of generation 2\n")
+        self.assertFalse(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
 
 if __name__ == "__main__":
     unittest.main()
