@@ -22,7 +22,7 @@ namespace
 
 struct Rect
 {
-    const char* name;
+    std::string name;
     int32_t x, y, w, h; // relative to the window
 };
 
@@ -72,18 +72,16 @@ protected:
         const uint32_t ring = Pixel(x0, y0);
         for (int32_t x = x0; x <= x1; ++x)
             if (Pixel(x, y0) != ring || Pixel(x, y1) != ring)
-                return std::string(r.name) + ": the face's top or bottom edge is broken at x " +
-                       std::to_string(x - ox);
+                return r.name + ": the face's top or bottom edge is broken at x " + std::to_string(x - ox);
         for (int32_t y = y0; y <= y1; ++y)
             if (Pixel(x0, y) != ring || Pixel(x1, y) != ring)
-                return std::string(r.name) + ": the face's left or right edge is broken at y " +
-                       std::to_string(y - oy);
+                return r.name + ": the face's left or right edge is broken at y " + std::to_string(y - oy);
         const int32_t mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
         if (Pixel(x0 - 1, my) == ring || Pixel(x1 + 1, my) == ring || Pixel(mx, y0 - 1) == ring ||
             Pixel(mx, y1 + 1) == ring)
-            return std::string(r.name) + ": the face's edge does not stand out from around it";
+            return r.name + ": the face's edge does not stand out from around it";
         if (Pixel(x0 + 1, y0 + 1) == ring)
-            return std::string(r.name) + ": no face inside the edge";
+            return r.name + ": no face inside the edge";
         return {};
     }
 
@@ -122,13 +120,13 @@ TEST_F(ReadableButtonFacesDrawTest, CountDialogAndStatPanelShowEachButtonWhole)
     std::vector<Rect> panelButtons = {{"panel OK", 16, 264, 46, 20}, {"panel Cancel", 96, 264, 46, 20}};
     for (int32_t k = 0; k < 6; ++k)
     {
-        panelButtons.push_back({"panel plus", 87, 127 + 20 * k, 22, 19});
-        panelButtons.push_back({"panel minus", 112, 127 + 20 * k, 22, 19});
+        panelButtons.push_back({"panel plus, row " + std::to_string(k), 87, 127 + 20 * k, 22, 19});
+        panelButtons.push_back({"panel minus, row " + std::to_string(k), 112, 127 + 20 * k, 22, 19});
     }
     for (const Rect& r : panelButtons)
     {
         const std::string fault = FaceFault(sheet.drawX, sheet.drawY, r);
-        EXPECT_TRUE(fault.empty()) << fault << " (row " << (r.y - 127) / 20 << ")";
+        EXPECT_TRUE(fault.empty()) << fault;
     }
 }
 
