@@ -158,6 +158,20 @@ void AddBoxes(std::vector<Caption>& t)
     t.push_back(Strip("quest_button.tga", 65, 25, "Give up"));
 }
 
+// The count dialog's OK, cancel, up and down: faces on its ground under the same clear images as
+// the stat panel's buttons; the arrows take clicks on 22 x 22 from 108 and 129, so their faces are
+// narrower, a pixel apart. The personal shop's stop (and the browsing window's leave) button draws the whole
+// of "stats_on_button.tga" at (116, 353), taking clicks on 46 x 20.
+void AddCountDialog(std::vector<Caption>& t)
+{
+    t.push_back(Words("change_item.tga", 8, 6, 126, 20, "How many?", L::Title));
+    t.push_back(Words("change_item.tga", 29, 69, 46, 20, "OK", L::Face));
+    t.push_back(Words("change_item.tga", 88, 69, 46, 20, "Cancel", L::Face));
+    t.push_back(Words("change_item.tga", 108, 31, 20, 22, "+", L::Face));
+    t.push_back(Words("change_item.tga", 130, 31, 21, 22, "-", L::Face));
+    t.push_back(Words("p_market.tga", 116, 353, 46, 20, "Close", L::Face));
+}
+
 void AddShopAndServices(std::vector<Caption>& t)
 {
     // Below the NPC's face, name and role, which the NPC windows draw at their top.
@@ -189,12 +203,17 @@ void AddShopAndServices(std::vector<Caption>& t)
 
 void AddStatus(std::vector<Caption>& t)
 {
-    // OK and Cancel of the stat panel: quarter-width columns of the upper and lower halves, drawn at
-    // 64 x 32; the plus and minus buttons the same at 32 x 32.
-    t.push_back(Quarters("stats_on_button.tga", 128, 0, 32, 64, 32, 46, 20, "OK"));
-    t.push_back(Quarters("stats_on_button.tga", 128, 32, 64, 64, 32, 46, 20, "Cancel"));
-    t.push_back(Quarters("stats_on_select_button.tga", 128, 0, 32, 32, 32, 22, 22, "+"));
-    t.push_back(Quarters("stats_on_select_button.tga", 128, 32, 64, 32, 32, 22, 22, "-"));
+    // The stat panel's OK and Cancel and its six rows of plus and minus: faces on the panel's
+    // ground under the clear "stats_on_button.tga" and "stats_on_select_button.tga" (see
+    // ClearSharedButtonImages), over each button's hit area (the rows' 22 high, 20 apart: the faces 19 high,
+    // a pixel apart).
+    t.push_back(Words("stats_on.TGA", 16, 264, 46, 20, "OK", L::Face));
+    t.push_back(Words("stats_on.TGA", 96, 264, 46, 20, "Cancel", L::Face));
+    for (int k = 0; k < 6; ++k)
+    {
+        t.push_back(Words("stats_on.TGA", 87, 127 + 20 * k, 22, 19, "+", L::Face));
+        t.push_back(Words("stats_on.TGA", 112, 127 + 20 * k, 22, 19, "-", L::Face));
+    }
     struct Row
     {
         int x, y, w;
@@ -391,6 +410,19 @@ void AddMail(std::vector<Caption>& t)
     t.push_back(Words("Letter_Bg_Re_Payment.tga", 10, 8, 200, 22, "Letter to pay", L::Title));
     t.push_back(Words("Letter_Bg_Write.tga", 10, 8, 200, 22, "Write a letter", L::Title));
     t.push_back(Words("Letter_Bg_Claim.tga", 10, 8, 200, 22, "Payment letter", L::Title));
+    // The writing window's names left of its recipient, text and money fields, and above its item
+    // slot.
+    const struct
+    {
+        const char *image, *money;
+    } writing[] = {{"Letter_Bg_Write.tga", "Gold"}, {"Letter_Bg_Claim.tga", "Price"}};
+    for (const auto& w : writing)
+    {
+        t.push_back(Words(w.image, 96, 62, 76, 17, "Recipient"));
+        t.push_back(Words(w.image, 96, 86, 76, 17, "Message"));
+        t.push_back(Words(w.image, 96, 111, 76, 17, w.money));
+        t.push_back(Words(w.image, 35, 58, 56, 17, "Item"));
+    }
     t.push_back(Words("Letter_Bg_Create.tga", 10, 8, 200, 22, "Mail account", L::Title));
 }
 
@@ -531,6 +563,7 @@ const std::vector<Caption>& CaptionTable()
         AddLogin(t);
         AddBoxes(t);
         AddShopAndServices(t);
+        AddCountDialog(t);
         AddStatus(t);
         AddBottomBar(t);
         AddOptions(t);

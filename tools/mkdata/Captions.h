@@ -16,6 +16,7 @@ enum class CaptionLook : uint8_t
     Label,   // the words alone on the image's ground (a plate behind them where the ground is too light)
     Title,   // a window's title: a darker band across the room, larger words
     SideTab, // a tab standing on its side: a button face with the words reading downwards
+    Face,    // a button face on a window's background, under a button whose own picture is clear
 };
 
 struct Caption

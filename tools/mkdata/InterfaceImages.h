@@ -118,16 +118,13 @@ constexpr uint32_t IconCellColour(uint32_t atlas, uint32_t cell, uint32_t family
 {
     return 0xFF000000u | (atlas & 0xFF) << 16 | (cell & 0xFF) << 8 | family;
 }
-// The detailed item view's background (256 x 512) and the count dialog's background (256 x 128),
-// its OK/cancel strip (64 x 32, halves) and its arrow strip (32 x 32, halves).
+// The detailed item view's background (256 x 512) and the count dialog's background (256 x 128).
 constexpr uint32_t kDetailViewColour = 0xFF2C3440;
 constexpr uint32_t kCountDialogColour = 0xFF3C3428;
 // The NPC shop's background ("market.tga", 256 x 512) and the money dialog's ("change_money.tga",
 // 256 x 128).
 constexpr uint32_t kShopBackgroundColour = 0xFF30485C;
 constexpr uint32_t kMoneyDialogColour = 0xFF4C3C2C;
-constexpr uint32_t kCountButtonHalves[2] = {0xFF3070B0, 0xFFB05030};
-constexpr uint32_t kCountArrowHalves[2] = {0xFF50A050, 0xFFA0A050};
 
 // The auction house's bid, sell and detail windows, the sell window's buttons (two columns, four
 // state rows) and the amount buttons (four state rows).

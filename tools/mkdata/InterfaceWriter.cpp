@@ -73,16 +73,6 @@ std::string CountSheet()
     return EncodeTga32(image);
 }
 
-// Two halves side by side, left and right colour.
-std::string HalvesTga(uint32_t width, uint32_t height, const uint32_t (&halves)[2])
-{
-    Image image = SolidImage(width, height, 0);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            image.argb[size_t(y) * width + x] = halves[x < width / 2 ? 0 : 1];
-    return EncodeTga32(image);
-}
-
 // Four quarters side by side, one colour each over `w` x `h` at the quarter's top left (all of it
 // by default).
 std::string QuartersTga(uint32_t width, uint32_t height, const uint32_t (&quarters)[4], uint32_t w = 0,
@@ -157,7 +147,6 @@ void WriteMailImages(DataFolder& folder)
         uint32_t width, height, colour;
     } flats[] = {
         {"Letter_Bg_Recv.tga", 512, 512, 0xFF403628},  {"Letter_Bg_Re_Payment.tga", 512, 512, 0xFF46302A},
-        {"Letter_Bg_Write.tga", 512, 256, 0xFF3C3A2A}, {"Letter_Bg_Claim.tga", 512, 256, 0xFF4A342C},
         {"Letter_Icon_Item.tga", 32, 16, 0xFF50A0E0},  {"Letter_Icon_Payment.tga", 32, 16, 0xFFE05050},
         {"Letter_Icon_Money.tga", 32, 16, 0xFFE0C040},
     };
@@ -166,6 +155,9 @@ void WriteMailImages(DataFolder& folder)
     // The mailbox (505 x 247) and the mail account dialog (225 x 119) within their textures.
     folder.AddMember("data/interface/Letter_Bg_List.tga", EncodePanelTga(512, 256, 505, 247, 0xFF3A3226));
     folder.AddMember("data/interface/Letter_Bg_Create.tga", EncodePanelTga(256, 128, 225, 119, 0xFF34342E));
+    // The letter writing window (363 x 186), for a letter and for a payment-on-delivery letter.
+    folder.AddMember("data/interface/Letter_Bg_Write.tga", EncodePanelTga(512, 256, 363, 186, 0xFF3C3A2A));
+    folder.AddMember("data/interface/Letter_Bg_Claim.tga", EncodePanelTga(512, 256, 363, 186, 0xFF4A342C));
     const uint32_t rows[4] = {0xFF6A5A3A, 0xFF8A7A4A, 0xFF4A3A2A, 0xFF505050};
     // The letter buttons take clicks on 84 x 28 of their 128 x 32 (the send button on 66 x 28).
     for (const char* button : {"Letter_Btn_Write.tga", "Letter_Btn_Payment.tga", "Letter_Btn_DelAll.tga",
@@ -181,11 +173,12 @@ void WriteInterfaceImages(DataFolder& folder)
     WriteMailImages(folder);
     WriteIconAtlases(folder);
     folder.AddMember("data/interface/item_detailview.tga", EncodeFlatTga(256, 512, kDetailViewColour));
-    folder.AddMember("data/interface/change_item.tga", EncodeFlatTga(256, 128, kCountDialogColour));
+    // The count dialog is 164 x 100 of its texture; its OK, cancel and arrow buttons read the
+    // status sheet's "stats_on_button.tga" and "stats_on_select_button.tga" (WriteStatusImages).
+    folder.AddMember("data/interface/change_item.tga",
+                     EncodePanelTga(256, 128, 164, 100, kCountDialogColour));
     folder.AddMember("data/interface/market.tga", EncodePanelTga(256, 512, 255, 345, kShopBackgroundColour));
     folder.AddMember("data/interface/change_money.tga", EncodeFlatTga(256, 128, kMoneyDialogColour));
-    folder.AddMember("data/interface/stats_on_button.tga", HalvesTga(64, 32, kCountButtonHalves));
-    folder.AddMember("data/interface/stats_on_select_button.tga", HalvesTga(32, 32, kCountArrowHalves));
     folder.AddMember("data/interface/ok_button.tga",
                      FourRowStrip(kOkButtonRows, kMessageButtonWidth, kMessageButtonHeight));
     folder.AddMember("data/interface/cancel_button.tga",

@@ -78,15 +78,28 @@ void DressWells(ImageSet& images)
                 const int32_t h = std::max(3, (y + kBox) * p.texH / p.drawnH - top);
                 DrawWell(*image, x, top, kBox, h);
             }
-    // Text fields: the auction's name (its text from (465, 71), 100 pixels wide) and the login's
-    // account and password (from (84, 56) and (84, 81), 150 wide).
+    // Text fields: the auction's name (its text from (465, 71), 100 pixels wide), the login's
+    // account and password (from (84, 56) and (84, 81), 150 wide), the count dialog's number
+    // (taking clicks on (25, 35)-(106, 49), its digits from (30, 37)), and the letter writing
+    // window's recipient and text (taking clicks on (176, 62)-(336, 78) and (176, 86)-(336, 102)),
+    // its money (right-aligned to 332 at y 114) and its item slot (a 32-pixel icon at (47, 79)), for
+    // a letter and for a payment-on-delivery letter.
     const struct
     {
         const char* image;
         int32_t x, y, w, h;
     } fields[] = {{"auction_objectsearch.tga", 461, 67, 108, 20},
                   {"login.tga", 81, 53, 156, 19},
-                  {"login.tga", 81, 78, 156, 19}};
+                  {"login.tga", 81, 78, 156, 19},
+                  {"change_item.tga", 25, 34, 82, 17},
+                  {"Letter_Bg_Write.tga", 176, 62, 161, 17},
+                  {"Letter_Bg_Write.tga", 176, 86, 161, 17},
+                  {"Letter_Bg_Write.tga", 176, 111, 161, 17},
+                  {"Letter_Bg_Write.tga", 46, 78, 34, 34},
+                  {"Letter_Bg_Claim.tga", 176, 62, 161, 17},
+                  {"Letter_Bg_Claim.tga", 176, 86, 161, 17},
+                  {"Letter_Bg_Claim.tga", 176, 111, 161, 17},
+                  {"Letter_Bg_Claim.tga", 46, 78, 34, 34}};
     for (const auto& f : fields)
         if (Image* image = images.Find(kControlImages + f.image))
             DrawWell(*image, f.x, f.y, f.w, f.h);

@@ -38,22 +38,46 @@ uint32_t Average(const Image& image, const TextRoom& r)
     return out;
 }
 
+// A bevelled face of the colour over the room, the words on it.
+void DrawFace(Lettering& letters, Image& image, const TextRoom& room, uint32_t face, const char* text)
+{
+    FillRect(image, room.x, room.y, room.w, room.h, Shade(face, 45));
+    FillRect(image, room.x + 1, room.y + 1, room.w - 2, room.h - 2, Shade(face, 150));
+    FillRect(image, room.x + 2, room.y + 2, room.w - 3, room.h - 3, Shade(face, 70));
+    FillRect(image, room.x + 2, room.y + 2, room.w - 4, room.h - 4, face);
+    const uint32_t ink = InkFor(face);
+    const uint32_t rim = ink == 0xFFFFFFFFu ? Shade(face, 40) : Shade(face, 130);
+    if (!letters.Draw(image, {room.x + 2, room.y + 1, room.w - 4, room.h - 2}, text, ink, rim, 18))
+        throw std::runtime_error(std::string("caption does not fit: ") + text);
+}
+
 // A button's face over its hit area, the rest of the frame clear, the words on the face.
 void DrawButton(Lettering& letters, Image& sprite, const TextRoom& room, const char* text)
 {
     const uint32_t ground =
         sprite.At(uint32_t(room.x + room.w / 2), uint32_t(room.y + room.h / 2)) | 0xFF000000u;
-    const uint32_t face = GroundFor(ground, 4.5);
     Image out = SolidImage(sprite.width, sprite.height, 0);
-    FillRect(out, room.x, room.y, room.w, room.h, Shade(face, 45));
-    FillRect(out, room.x + 1, room.y + 1, room.w - 2, room.h - 2, Shade(face, 150));
-    FillRect(out, room.x + 2, room.y + 2, room.w - 3, room.h - 3, Shade(face, 70));
-    FillRect(out, room.x + 2, room.y + 2, room.w - 4, room.h - 4, face);
-    const uint32_t ink = InkFor(face);
-    const uint32_t rim = ink == 0xFFFFFFFFu ? Shade(face, 40) : Shade(face, 130);
-    if (!letters.Draw(out, {room.x + 2, room.y + 1, room.w - 4, room.h - 2}, text, ink, rim, 18))
-        throw std::runtime_error(std::string("caption does not fit: ") + text);
+    DrawFace(letters, out, room, GroundFor(ground, 4.5), text);
     sprite = std::move(out);
+}
+
+// The colour of the faces drawn on windows' grounds: a steel blue that stands apart from every
+// window's ground.
+constexpr uint32_t kBackgroundFaceColour = 0xFF3E6A8Eu;
+
+// "stats_on_button.tga" and "stats_on_select_button.tga" are read in three layouts: the count
+// dialog draws each file's left and right halves whole as its OK and cancel (up and down) buttons,
+// the stat panel its OK and Cancel (plus and minus) state frames from quarter-width columns of the
+// upper and lower halves, and the personal shop the whole of "stats_on_button.tga" as one button.
+// Every texel lies in a different button of another layout, so a face drawn in these files reads
+// whole in one window at most: both files are clear, which every layout reads as the same frame in
+// every state, and each window's faces are on its own ground where it draws the buttons (the Face
+// captions). The price is that these buttons show no hover or pressed look.
+void ClearSharedButtonImages(ImageSet& images)
+{
+    for (const char* name : {"stats_on_button.tga", "stats_on_select_button.tga"})
+        if (Image* image = images.Find(kInterface + name))
+            *image = SolidImage(image->width, image->height, 0);
 }
 
 void DrawWords(Lettering& letters, Image& image, const TextRoom& room, const char* text, bool title)
@@ -136,8 +160,7 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
     for (int32_t f = 0; f < c.frames; ++f)
     {
         const int32_t cx = c.cellX + f * c.stepX, cy = c.cellY + f * c.stepY;
-        // An image smaller than the table's frames is another family's file of the same name that a
-        // fixture holds alone (the count dialog's "stats_on_button.tga" before the status sheet's).
+        // A fixture's image smaller than the table's frames is left as it is.
         if (cx < 0 || cy < 0 || cx + c.cellW > int32_t(image.width) || cy + c.cellH > int32_t(image.height))
             return;
         const TextRoom room{c.roomX, c.roomY, c.roomW, c.roomH};
@@ -153,6 +176,9 @@ void ApplyCaption(Lettering& letters, ImageSet& images, const Caption& c)
                 DrawSideTab(letters, sprite, room, c.text);
             FromSprite(image, sprite, cx, cy, c.cellW, c.cellH);
         }
+        else if (c.look == CaptionLook::Face)
+            DrawFace(letters, image, {cx + room.x, cy + room.y, room.w, room.h},
+                     GroundFor(kBackgroundFaceColour, 4.5), c.text);
         else if (sameSize)
             DrawWords(letters, image, {cx + room.x, cy + room.y, room.w, room.h}, c.text,
                       c.look == CaptionLook::Title);
@@ -407,6 +433,7 @@ void MakeSampleReadable(DataFolder& folder)
             Enlarge(*image, e.factorX, e.factorY);
     // The wells before the captions: the auction row's names lie beside its boxes and field.
     DressControls(letters, images);
+    ClearSharedButtonImages(images);
     for (const Caption& c : CaptionTable())
         ApplyCaption(letters, images, c);
     DressDigits(letters, images);

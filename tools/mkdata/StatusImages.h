@@ -16,7 +16,9 @@ constexpr uint32_t kStatusBandColour[4] = {0xFFE0C040, 0xFFD02828, 0xFF2850D0, 0
 constexpr uint32_t kStatusTabColour = 0xFF7080A0;
 // "stats_on_button.tga" (128 x 64: OK on the top half, Cancel on the bottom) and
 // "stats_on_select_button.tga" (128 x 64: plus on the top half, minus on the bottom): four
-// quarter-width columns each, normal, hover, pressed and disabled.
+// quarter-width columns each, normal, hover, pressed and disabled. The count dialog reads the
+// same two files as halves side by side; the readable sample makes both clear and draws the faces
+// on each window's ground.
 constexpr uint32_t StatusButtonColour(bool lower, int32_t column, bool select)
 {
     return 0xFF000000u | uint32_t(select ? 200 : 90) << 16 | uint32_t(60 + 40 * column) << 8 |

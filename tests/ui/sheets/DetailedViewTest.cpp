@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "engine/CInput.h"
+#include "engine/CTextInput.h"
+#include "platform/input/VirtualKeys.h"
 #include "platform/text/TextCodec.h"
+#include "platform/window/Window.h"
+#include "tests/kit/SdlInputEvents.h"
 #include "tests/ui/framework/FamilyWindows.h"
 #include "tests/ui/framework/InfoBoxKit.h"
 #include "tests/ui/framework/RecordedQuads.h"
@@ -254,6 +258,66 @@ TEST_F(DetailedViewTest, CountDialogArrowsWrapAtBothEnds)
     EXPECT_EQ(dialog.editing, 0);
     EXPECT_EQ(TheInput->textEntryActive, 0);
     EXPECT_EQ(dialog.count, 2);
+}
+
+// Enter ends the typing and takes the typed number (clamped) as the count, and takes Enter's key
+// press from the asynchronous key state so that no other window reads it; the dialog stays open
+// until OK confirms. Enter without typing changes nothing.
+TEST_F(DetailedViewTest, CountDialogEnterTakesTheTypedCount)
+{
+    CreateTextInput();
+    MoveMouse(300, 300);
+    {
+        CGetCount dialog(25);
+        const auto frame = [this, &dialog](bool down)
+        {
+            Mouse(dialog.x + 60, dialog.y + 40, down);
+            const int32_t r = dialog.Process();
+            dialog.Render();
+            return r;
+        };
+        const auto enter = [&dialog, &frame]
+        {
+            testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+            const int32_t r = frame(false);
+            testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+            frame(false);
+            return r;
+        };
+        struct Case
+        {
+            const char* typed;
+            int32_t count;
+        } cases[] = {{"7", 7}, {"40", 25}, {"0", 1}};
+        for (const Case& c : cases)
+        {
+            frame(false);
+            frame(true);
+            frame(false);
+            ASSERT_EQ(dialog.editing, 1);
+            TheTextInput->SetTextF("%s", c.typed);
+            frame(false);
+            ASSERT_STREQ(dialog.typedText, c.typed);
+            EXPECT_EQ(enter(), 0) << c.typed;
+            EXPECT_EQ(dialog.editing, 0) << c.typed;
+            EXPECT_EQ(TheInput->textEntryActive, 0) << c.typed;
+            EXPECT_EQ(dialog.count, c.count) << c.typed;
+            EXPECT_EQ(platform::window::GetAsyncKeyState(int(VirtualKey::Return)) & 1, 0)
+                << "the dialog took Enter's press";
+        }
+        EXPECT_EQ(enter(), 0) << "Enter without typing";
+        EXPECT_EQ(dialog.count, 1);
+        for (int i = 0; i < 10; ++i)
+            frame(false);
+        int32_t result = 0;
+        for (bool down : {false, true, false})
+        {
+            Mouse(dialog.x + 50, dialog.y + 78, down);
+            result = dialog.Process();
+        }
+        EXPECT_EQ(result, 1) << "OK confirms the count";
+    }
+    DestroyTextInput();
 }
 
 TEST_F(DetailedViewTest, CountDialogTypedTextNeverSplitsACharacter)

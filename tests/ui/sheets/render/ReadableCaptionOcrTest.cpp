@@ -1,10 +1,10 @@
 // Screens drawn over the readable sample (the writers' images with the words mkdata puts on them)
 // and read back with tesseract: the auction house's tabs and buttons, a request box's buttons, the
-// NPC shop's title, the save point's travel and save buttons, the status sheet's labels and a
-// floating damage number's digits. Each screen is drawn one frame, cut out and laid below the last
-// in one picture, so tesseract runs once; the words are looked for among the lines read within
-// each screen's band. Skipped where tesseract is missing (tools/scripts/install-deps.sh installs
-// it).
+// NPC shop's title, the save point's travel and save buttons, the status sheet's labels, the count
+// dialog's and the stat point panel's OK and Cancel, the letter writing window's title and field
+// names and a floating damage number's digits. Each screen is drawn one frame, cut out and laid below the
+// last in one picture, so tesseract runs once; the words are looked for among the lines read within each
+// screen's band. Skipped where tesseract is missing (tools/scripts/install-deps.sh installs it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +21,11 @@
 #include "tests/ui/framework/RequestSwitchKit.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Writers.h"
+#include "ui/framework/CGetCount.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/services/CSavePos.h"
 #include "ui/sheets/CSheetStatus.h"
+#include "ui/social/CLetterWrite.h"
 #include "ui/trade/CAuction.h"
 #include "ui/trade/CShop.h"
 #include "world/CWorldMgr.h"
@@ -153,6 +155,18 @@ TEST_F(ReadableCaptionOcrTest, EachScreenShowsItsCaptionsAndDigits)
         ThePlayerData->SavePoints[point - 1].Value8 = point;
     CSavePos savePoint;
     savePoint.Init(0, 0);
+    // The count dialog and the stat point panel read their buttons from the same two images.
+    MoveMouse(500, 400);
+    CGetCount count(25);
+    CSheetStatus panel;
+    panel.visible = 1;
+    panel.x = 300;
+    panel.y = 100;
+    panel.LoadTextures();
+    panel.OpenPanel();
+    MoveMouse(2, 2);
+    panel.Process();
+    CLetterWrite letter(CLetterWrite::NewLetter, 240, 225, -1);
     ASSERT_TRUE(CHitRender::LoadDigits());
     CHitRender hit; // a hit of 128 floating in front of the camera
     hit.Value = 128;
@@ -191,6 +205,15 @@ TEST_F(ReadableCaptionOcrTest, EachScreenShowsItsCaptionsAndDigits)
          std::min(sheet.width, 1024 - sheet.x),
          std::min(sheet.height, 768 - sheet.y),
          {"Status", "STR", "Class"}},
+        {"count dialog", in2D(count), count.x, count.y, 164, 100, {"OK", "Cancel"}},
+        {"stat point panel", in2D(panel), panel.drawX, panel.drawY + 250, 160, 40, {"OK", "Cancel"}},
+        {"letter writing",
+         in2D(letter),
+         letter.x,
+         letter.y,
+         363,
+         186,
+         {"Write a letter", "Recipient", "Message"}},
         {"damage number",
          [&]
          {
