@@ -105,6 +105,32 @@ void RemoveRegion4Leftovers()
         platform::RemoveDir(d);
 }
 
+// The one instance: the session's named lock and the installation's lock in the working folder
+// (two sessions with lock folders of their own still share the installation). A lock that cannot
+// be taken at all (no lock folder, a read-only installation) does not stop the start.
+bool TakeInstanceLocks()
+{
+    platform::OsFacts os;
+    platform::QueryOs(os);
+    std::string mutexName =
+        os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
+    if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
+        return false;
+    return platform::AcquireInstallationLock(platform::GetWorkingDir()) !=
+           platform::InstanceLockResult::AlreadyExists;
+}
+
+// Another instance runs: its message, read from the archive, and nothing else. The log is not
+// opened.
+void RefuseSecondStart()
+{
+    SALoadIndex();
+    LoadSysMsgTable();
+    SAFreeIndex();
+    ShowBox(GetMsg(10054), "ERROR!!!", win::MbIconExclamation, false);
+    win::PostQuitMessage(0);
+}
+
 void PresentBlackFrame()
 {
     if (GfxDevice* device = TheRenderer.Device())
@@ -512,6 +538,14 @@ int WinMain(const char* commandLine, int showCommand)
     (void)showCommand;
     const char* line = commandLine ? commandLine : "";
 
+    // The working folder, then the instance locks, and only then the log and everything else: a
+    // second start that is refused touches no file of the running one (Log.txt is opened anew).
+    tqCommonSDM::SettleWorkingFolder(true);
+    if (!TakeInstanceLocks())
+    {
+        RefuseSecondStart();
+        return 0;
+    }
     tqCommonSDM::Init(true);
     // A crash must not leave the desktop with the game's gamma ramp.
     platform::SetCrashCleanup(GfxRestoreDisplayGamma);
@@ -525,17 +559,6 @@ int WinMain(const char* commandLine, int showCommand)
     // The system messages before anything can fail: the messages below show them.
     LoadSysMsgTable();
 
-    platform::OsFacts os;
-    platform::QueryOs(os);
-    std::string mutexName =
-        os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
-    if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
-    {
-        SAFreeIndex();
-        ShowBox(GetMsg(10054), "ERROR!!!", win::MbIconExclamation, false);
-        win::PostQuitMessage(0);
-        return 0;
-    }
     if (win::FindWindow(kGameWindowClass, kGameWindowTitle))
     {
         ShowBox(GetMsg(10054), "ERROR!", win::MbIconExclamation, false);

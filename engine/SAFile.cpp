@@ -2,6 +2,7 @@
 
 #include "engine/LoosePath.h"
 #include "engine/SAReport.h"
+#include "platform/sys/FileBuffer.h"
 
 #include <cstring>
 #include <fstream>
@@ -9,11 +10,11 @@
 
 struct SAFileHandle
 {
-    std::filebuf buf;
-    uint64_t start = 0; // first byte of the handle's file in the underlying file
-    uint64_t size = 0;  // length of the handle's file
-    uint64_t pos = 0;   // absolute read position in the underlying file
-    bool text = false;  // CR LF <-> LF
+    std::unique_ptr<std::filebuf> buf; // close-on-exec: programs the client starts do not inherit it
+    uint64_t start = 0;                // first byte of the handle's file in the underlying file
+    uint64_t size = 0;                 // length of the handle's file
+    uint64_t pos = 0;                  // absolute read position in the underlying file
+    bool text = false;                 // CR LF <-> LF
     bool writable = false;
     bool readable = true;
 
@@ -27,7 +28,7 @@ constexpr const char* kNotOpen = "File Not Open [%s]";
 
 bool SeekRaw(SAFileHandle& h, uint64_t position)
 {
-    auto r = h.buf.pubseekpos(std::streampos(std::streamoff(position)));
+    auto r = h.buf->pubseekpos(std::streampos(std::streamoff(position)));
     if (r == std::streampos(std::streamoff(-1)))
         return false;
     h.pos = position;
@@ -39,13 +40,13 @@ int ReadByte(SAFileHandle& h)
 {
     if (h.pos >= h.End())
         return -1;
-    int c = h.buf.sbumpc();
+    int c = h.buf->sbumpc();
     if (c == std::char_traits<char>::eof())
         return -1;
     ++h.pos;
-    if (h.text && c == '\r' && h.pos < h.End() && h.buf.sgetc() == '\n')
+    if (h.text && c == '\r' && h.pos < h.End() && h.buf->sgetc() == '\n')
     {
-        h.buf.sbumpc();
+        h.buf->sbumpc();
         ++h.pos;
         c = '\n';
     }
@@ -58,9 +59,9 @@ std::unique_ptr<SAFileHandle> OpenLooseRead(const char* path, bool text)
     if (!ResolveLoosePath(path, false, resolved))
         return nullptr;
     auto h = std::make_unique<SAFileHandle>();
-    if (!h->buf.open(resolved, std::ios::in | std::ios::binary))
+    if (!(h->buf = platform::OpenFileBuffer(resolved, std::ios::in | std::ios::binary)))
         return nullptr;
-    auto end = h->buf.pubseekoff(0, std::ios::end, std::ios::in);
+    auto end = h->buf->pubseekoff(0, std::ios::end, std::ios::in);
     if (end == std::streampos(std::streamoff(-1)) || !SeekRaw(*h, 0))
         return nullptr;
     h->size = static_cast<uint64_t>(std::streamoff(end));
@@ -74,7 +75,7 @@ std::unique_ptr<SAFileHandle> OpenDataFile(bool text)
     if (!ResolveLoosePath("data.saf", false, resolved))
         return nullptr;
     auto h = std::make_unique<SAFileHandle>();
-    if (!h->buf.open(resolved, std::ios::in | std::ios::binary))
+    if (!(h->buf = platform::OpenFileBuffer(resolved, std::ios::in | std::ios::binary)))
         return nullptr;
     h->text = text;
     return h;
@@ -121,7 +122,8 @@ SAFHANDLE OpenImpl(const char* path, const char* mode, const char* function)
         std::string resolved;
         auto h = std::make_unique<SAFileHandle>();
         if (!ResolveLoosePath(path, true, resolved) ||
-            !h->buf.open(resolved, std::ios::out | std::ios::trunc | std::ios::binary))
+            !(h->buf =
+                  platform::OpenFileBuffer(resolved, std::ios::out | std::ios::trunc | std::ios::binary)))
         {
             SAReport(function, "SAFile", __LINE__, kNotOpen, path);
             return nullptr;
@@ -136,12 +138,13 @@ SAFHANDLE OpenImpl(const char* path, const char* mode, const char* function)
         std::string resolved;
         auto h = std::make_unique<SAFileHandle>();
         if (!ResolveLoosePath(path, false, resolved) ||
-            !h->buf.open(resolved, std::ios::in | std::ios::out | std::ios::app | std::ios::binary))
+            !(h->buf = platform::OpenFileBuffer(resolved, std::ios::in | std::ios::out | std::ios::app |
+                                                              std::ios::binary)))
         {
             SAReport(function, "SAFile", __LINE__, kNotOpen, path);
             return nullptr;
         }
-        auto end = h->buf.pubseekoff(0, std::ios::end);
+        auto end = h->buf->pubseekoff(0, std::ios::end);
         h->size = end == std::streampos(std::streamoff(-1)) ? 0 : static_cast<uint64_t>(std::streamoff(end));
         SeekRaw(*h, 0);
         h->writable = true;
@@ -172,7 +175,8 @@ SAFHANDLE SAFOpenForSFile(const char* path, bool write)
         std::string resolved;
         auto h = std::make_unique<SAFileHandle>();
         if (!ResolveLoosePath(path, true, resolved) ||
-            !h->buf.open(resolved, std::ios::out | std::ios::trunc | std::ios::binary))
+            !(h->buf =
+                  platform::OpenFileBuffer(resolved, std::ios::out | std::ios::trunc | std::ios::binary)))
         {
             SAReport("SFile::Open", "SFile", __LINE__, kNotOpen, path);
             return nullptr;
@@ -228,7 +232,7 @@ int safread(void* buffer, size_t size, size_t count, SAFHANDLE h)
         want = left;
     if (want > INT32_MAX)
         want = INT32_MAX;
-    std::streamsize got = h->buf.sgetn(out, static_cast<std::streamsize>(want));
+    std::streamsize got = h->buf->sgetn(out, static_cast<std::streamsize>(want));
     if (got < 0)
         return -1;
     h->pos += static_cast<uint64_t>(got);
@@ -246,13 +250,13 @@ int safwrite(const void* buffer, size_t size, size_t count, SAFHANDLE h)
     size_t written = 0;
     for (size_t i = 0; i < want; ++i)
     {
-        if (h->text && in[i] == '\n' && h->buf.sputc('\r') == std::char_traits<char>::eof())
+        if (h->text && in[i] == '\n' && h->buf->sputc('\r') == std::char_traits<char>::eof())
             return -1;
-        if (h->buf.sputc(in[i]) == std::char_traits<char>::eof())
+        if (h->buf->sputc(in[i]) == std::char_traits<char>::eof())
             return -1;
         ++written;
     }
-    h->buf.pubsync();
+    h->buf->pubsync();
     return static_cast<int>(written > INT32_MAX ? INT32_MAX : written);
 }
 
@@ -323,7 +327,7 @@ bool safgetws(char16_t* buffer, int capacity, SAFHANDLE h)
     while (n < capacity - 1 && h->pos + 1 < h->End())
     {
         char pair[2];
-        if (h->buf.sgetn(pair, 2) != 2)
+        if (h->buf->sgetn(pair, 2) != 2)
             break;
         h->pos += 2;
         char16_t unit = static_cast<char16_t>(uint8_t(pair[0]) | uint8_t(pair[1]) << 8);

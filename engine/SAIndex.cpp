@@ -3,10 +3,12 @@
 #include "engine/HashName.h"
 #include "engine/LoosePath.h"
 #include "engine/SAReport.h"
+#include "platform/sys/FileBuffer.h"
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace
@@ -296,10 +298,12 @@ bool SALoadIndex()
     std::string sahPath, safPath;
     if (!ResolveLoosePath("data.sah", false, sahPath))
         return false;
-    std::ifstream file(sahPath, std::ios::binary);
+    const std::unique_ptr<std::filebuf> file =
+        platform::OpenFileBuffer(sahPath, std::ios::in | std::ios::binary);
     if (!file)
         return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file.get())),
+                               std::istreambuf_iterator<char>());
 
     uint64_t dataFileSize = 0;
     if (!ResolveLoosePath("data.saf", false, safPath) || !LooseFileSize(safPath, dataFileSize))

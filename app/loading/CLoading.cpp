@@ -87,7 +87,7 @@ int32_t CLoading::LoadTips(const char* path)
     m_tipChangeTime = platform::GetTickCount();
     m_currentTip = 0;
     m_tipCount = 0;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = std::fopen(path, "rbe");
     if (!file)
         return 0;
     char line[256];

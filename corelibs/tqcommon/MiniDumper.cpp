@@ -283,7 +283,7 @@ int MiniDumper::ExceptionFilter(const platform::CrashInfo* info)
             report += "File " + f + "\n";
         for (const auto& f : logs)
             report += "File " + f + "\n";
-        std::FILE* rf = std::fopen(reportPath.c_str(), "wb");
+        std::FILE* rf = std::fopen(reportPath.c_str(), "wbe");
         if (rf)
         {
             std::fwrite(report.data(), 1, report.size(), rf);

@@ -18,6 +18,7 @@
 namespace
 {
 bool g_initialized = false;
+bool g_settled = false; // the working folder chosen and tqConfig.cfg read
 std::string g_home;
 } // namespace
 
@@ -36,13 +37,11 @@ void tqCommonSDM::SetHomeDir(const std::string& folder)
     g_home = folder;
 }
 
-bool tqCommonSDM::Init(bool readSettings)
+bool tqCommonSDM::SettleWorkingFolder(bool readSettings)
 {
-    if (g_initialized)
+    if (g_settled)
         return false;
-    g_initialized = true;
-    tqTimer::Start();
-
+    g_settled = true;
     if (g_home.empty())
         g_home = tqSystem::GetCurrentModuleDir();
     if (tqFileDir::ChangeDirectory(g_home))
@@ -64,6 +63,16 @@ bool tqCommonSDM::Init(bool readSettings)
         // The built-in data key and table signature ("SeedKey", "DataSignature").
         tqEncUtil::ApplySettings(GlobalConfig);
     }
+    return true;
+}
+
+bool tqCommonSDM::Init(bool readSettings)
+{
+    if (g_initialized)
+        return false;
+    g_initialized = true;
+    tqTimer::Start();
+    SettleWorkingFolder(readSettings);
 
     if (!MiniDumper::Install())
         return false;
@@ -85,6 +94,7 @@ bool tqCommonSDM::Shutdown()
     if (!g_initialized)
         return false;
     g_initialized = false;
+    g_settled = false;
     DefaultLogger.Print(TQLOG_TRACE, "****************%s****************", "tqCommonSDM::Shutdown");
     tqSystem::FreeResourceDLL();
     if (tqGlobalProfiler)

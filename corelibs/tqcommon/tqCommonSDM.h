@@ -11,6 +11,10 @@ public:
     // numbers and gathers the system information. False when already initialised, or when a step
     // failed (the library is still usable then).
     static bool Init(bool readSettings);
+    // Init's first step alone, for a program that must decide in its working folder whether to go
+    // on before the log file is opened (and truncated): the working folder and tqConfig.cfg. Init
+    // skips it when it was done; false when it was done already.
+    static bool SettleWorkingFolder(bool readSettings);
     // False when not initialised. The default log file stays open until process exit.
     static bool Shutdown();
 

@@ -84,8 +84,9 @@ bool tqFile::Open(const std::string& path, uint32_t flags)
     if (mode[0] != 0)
     {
         std::string native = tqSlashPath(path);
+        // Close-on-exec ("e"): programs the client starts never hold its files.
         f = (flags & TQ_FILE_OWNER_ONLY) ? platform::OpenPrivateFile(native, mode)
-                                         : std::fopen(native.c_str(), mode);
+                                         : std::fopen(native.c_str(), (std::string(mode) + "e").c_str());
     }
     if (!f)
     {

@@ -78,14 +78,12 @@ bool tqIniFile::GetString(const std::string& key, std::string& value, const std:
 bool tqIniFile::SetInt(const std::string& key, int value, const std::string& section)
 {
     UseSection(section);
-    platform::profile::WriteString(m_section.c_str(), key.c_str(), tqFormatString("%d", value).c_str(),
-                                   m_path);
-    return true;
+    return platform::profile::WriteString(m_section.c_str(), key.c_str(), tqFormatString("%d", value).c_str(),
+                                          m_path);
 }
 
 bool tqIniFile::SetString(const std::string& key, const std::string& value, const std::string& section)
 {
     UseSection(section);
-    platform::profile::WriteString(m_section.c_str(), key.c_str(), value.c_str(), m_path);
-    return true;
+    return platform::profile::WriteString(m_section.c_str(), key.c_str(), value.c_str(), m_path);
 }

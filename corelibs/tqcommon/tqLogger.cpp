@@ -74,7 +74,7 @@ bool tqLogger::Create(const std::string& path)
         tqFileDir::MakeDirectory(kHistoryFolder);
         openPath = std::string(kHistoryFolder) + tqGetTimeString("%Y%m%d%H%M%S") + path;
     }
-    std::FILE* file = std::fopen(openPath.c_str(), "wb");
+    std::FILE* file = std::fopen(openPath.c_str(), "wbe");
     if (!IsValidPointer(file))
     {
         lock.unlock();

@@ -25,6 +25,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/MessageLog.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "shell/UiRequest.h"
 #include "world/CWorldMgr.h"
@@ -639,8 +640,7 @@ void CNetWork::OnUnionParty_Break(uint32_t byServer)
     // The windows' state is remembered when a union party ends; outside one (a move to another
     // game server) the saved choice stays as the player left it.
     if (pd.InUnionParty)
-        platform::profile::WriteString(kUnionSection, kUnionVisibleKey,
-                                       pd.UnionUiVisible == 1 ? "TRUE" : "FALSE", ConfigIniPath);
+        SaveSetting(kUnionSection, kUnionVisibleKey, pd.UnionUiVisible == 1 ? "TRUE" : "FALSE");
     pd.InUnionParty = 0;
     pd.UnionUiState = 0;
     pd.UnionUiVisible = 0;

@@ -63,7 +63,7 @@ bool WriteJpegFile(const std::string& path, const uint8_t* bgra, uint32_t width,
     std::vector<uint8_t> bytes;
     if (!WriteJpegToMemory(bgra, width, height, pitch, quality, bytes, error))
         return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = std::fopen(path.c_str(), "wbe");
     if (!f)
     {
         if (error)

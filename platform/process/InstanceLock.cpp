@@ -16,9 +16,57 @@ namespace
 {
 
 std::mutex LockGuard;
-int LockFd = -1;
-std::string LockPathHeld;
-pid_t LockOwner = 0; // a forked child does not own its parent's lock
+
+// One held lock file. A forked child does not own its parent's lock.
+struct HeldLock
+{
+    int fd = -1;
+    std::string path;
+    pid_t owner = 0;
+
+    bool HeldHere(const std::string& wanted) const
+    {
+        return fd >= 0 && path == wanted && owner == ::getpid();
+    }
+    void Take(int newFd, const std::string& newPath)
+    {
+        if (fd >= 0 && owner == ::getpid())
+            ::close(fd);
+        fd = newFd;
+        path = newPath;
+        owner = ::getpid();
+    }
+    void Drop()
+    {
+        if (fd >= 0)
+            ::close(fd); // closing the only descriptor drops the lock
+        fd = -1;
+        path.clear();
+    }
+};
+
+HeldLock NamedLock, InstallationLock;
+
+// Opens the lock file (made with `mode` when missing) and takes its exclusive lock without waiting.
+InstanceLockResult LockFile(const std::string& path, mode_t mode, HeldLock& held)
+{
+    if (held.HeldHere(path))
+        return InstanceLockResult::Acquired;
+    // The file may belong to another user: a read-only descriptor still takes the lock.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return InstanceLockResult::Failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        int error = errno;
+        ::close(fd);
+        return error == EWOULDBLOCK ? InstanceLockResult::AlreadyExists : InstanceLockResult::Failed;
+    }
+    held.Take(fd, path);
+    return InstanceLockResult::Acquired;
+}
 
 } // namespace
 
@@ -52,40 +100,22 @@ std::string InstanceLockPath(const std::string& name)
 InstanceLockResult AcquireInstanceLock(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(LockGuard);
-    std::string path = InstanceLockPath(name);
-    if (LockFd >= 0 && path == LockPathHeld && LockOwner == ::getpid())
-        return InstanceLockResult::Acquired;
+    // A machine-wide name: every user may open the file.
+    return LockFile(InstanceLockPath(name), 0666, NamedLock);
+}
 
-    // The file may belong to another user (a machine-wide name): a read-only descriptor still
-    // takes the lock.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return InstanceLockResult::Failed;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
-        int error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? InstanceLockResult::AlreadyExists : InstanceLockResult::Failed;
-    }
-    if (LockFd >= 0 && LockOwner == ::getpid())
-        ::close(LockFd);
-    LockFd = fd;
-    LockPathHeld = path;
-    LockOwner = ::getpid();
-    return InstanceLockResult::Acquired;
+InstanceLockResult AcquireInstallationLock(const std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(LockGuard);
+    const std::string base = folder.empty() ? std::string(".") : folder;
+    return LockFile(base + (base.back() == '/' ? "" : "/") + kInstallationLockName, 0644, InstallationLock);
 }
 
 void ReleaseInstanceLock()
 {
     std::lock_guard<std::mutex> guard(LockGuard);
-    if (LockFd >= 0)
-    {
-        ::close(LockFd); // closing the only descriptor drops the lock
-        LockFd = -1;
-        LockPathHeld.clear();
-    }
+    NamedLock.Drop();
+    InstallationLock.Drop();
 }
 
 } // namespace platform

@@ -20,8 +20,15 @@ enum class InstanceLockResult
 // holds it until ReleaseInstanceLock or the end of the process. Taking it again in the same process
 // while held gives Acquired.
 InstanceLockResult AcquireInstanceLock(const std::string& name);
-// Drops the lock (tests; the program keeps it for its whole run).
+// Drops the lock and the installation's lock (tests; the program keeps them for its whole run).
 void ReleaseInstanceLock();
+
+// The lock of one installation, whatever the session's lock folder: an exclusive lock on the file
+// kInstallationLockName in `folder` (the working folder), made 0644 when missing and never removed.
+// Failed when the file can neither be made nor opened (a read-only installation without it): the
+// named lock alone guards the start then. Taking it again while held gives Acquired.
+constexpr const char* kInstallationLockName = "client.lock";
+InstanceLockResult AcquireInstallationLock(const std::string& folder);
 
 // The folder of the lock files: CLIENT_LOCK_DIR when set (tests give every run a folder of its
 // own), else XDG_RUNTIME_DIR, else /tmp.

@@ -50,10 +50,16 @@ int64_t StartProgramIn(const std::string& folder, const std::string& name,
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    // The program gets the standard streams and nothing else of the client's: every descriptor the
+    // client opens is close-on-exec already, this also covers those of the libraries it uses.
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
         return -1;
-    return pid;
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int started = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return started == 0 ? pid : -1;
 }
 
 int64_t StartCompanionProgram(const std::string& name, const std::vector<std::string>& args)

@@ -1,10 +1,11 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/profile/ProfileFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -58,18 +59,13 @@ void SplitLines(const std::string& data, std::vector<std::string>* lines)
     }
 }
 
+// The lines of the file; false when it cannot be read (a missing file too).
 bool ReadLines(const std::string& path, std::vector<std::string>* lines)
 {
-    std::FILE* f = std::fopen(Slashed(path).c_str(), "rb");
-    if (!f)
+    ProfileFile file;
+    if (ReadProfileFile(Slashed(path), &file) != 0)
         return false;
-    std::string data;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-        data.append(buf, n);
-    std::fclose(f);
-    SplitLines(data, lines);
+    SplitLines(file.data, lines);
     return true;
 }
 
@@ -146,7 +142,8 @@ bool LookupText(const std::string& section, const std::string& key, const std::s
                 std::string* value)
 {
     std::vector<std::string> lines;
-    SplitLines(text, &lines);
+    const size_t markSize = std::string(kUtf8ByteOrderMark).size();
+    SplitLines(text.compare(0, markSize, kUtf8ByteOrderMark) == 0 ? text.substr(markSize) : text, &lines);
     return LookupLines(section, key, lines, value);
 }
 
@@ -159,27 +156,85 @@ std::string Bounded(std::string value, size_t bufferSize)
     return value;
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
+int WriteLines(const ProfileFile& file, const std::vector<std::string>& lines)
 {
-    const std::string target = Slashed(path);
-    const std::string temp = target + ".tmp~";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = true;
+    std::string data;
     for (const std::string& line : lines)
+        data += line + "\r\n";
+    return ReplaceProfileFile(file, data);
+}
+
+// The file's key written, changed or removed, or the section removed; 0 or the errno of the failure.
+int WriteKey(const char* section, const char* key, const char* value, const std::string& path)
+{
+    if (section == nullptr || path.empty())
+        return EINVAL;
+    ProfileFile file;
+    // Only a missing file starts empty: one that cannot be read is the player's all the same.
+    if (int error = ReadProfileFile(Slashed(path), &file); error != 0 && error != ENOENT)
+        return error;
+    std::vector<std::string> lines;
+    SplitLines(file.data, &lines);
+    const std::string wantSection = Trim(section);
+
+    // Locate the section: header index and the index one past its last line.
+    size_t header = lines.size();
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() || std::fwrite("\r\n", 1, 2, f) != 2)
-            ok = false;
+        std::string name;
+        if (!SectionName(lines[i], &name))
+            continue;
+        if (header == lines.size())
+        {
+            if (EqualNoCase(name, wantSection))
+                header = i;
+        }
+        else
+        {
+            end = i;
+            break;
+        }
     }
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
+
+    if (key == nullptr)
     {
-        std::remove(temp.c_str());
-        return false;
+        if (header == lines.size())
+            return 0;
+        lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
+        return WriteLines(file, lines);
     }
-    return true;
+
+    const std::string wantKey = Trim(key);
+    if (header == lines.size())
+    {
+        if (value == nullptr)
+            return 0;
+        lines.push_back("[" + wantSection + "]");
+        lines.push_back(wantKey + "=" + value);
+        return WriteLines(file, lines);
+    }
+
+    size_t lastContent = header;
+    for (size_t i = header + 1; i < end; ++i)
+    {
+        std::string k, v;
+        bool hasValue = false;
+        if (!Trim(lines[i]).empty())
+            lastContent = i;
+        if (KeyLine(lines[i], &k, &v, &hasValue) && EqualNoCase(k, wantKey))
+        {
+            if (value == nullptr)
+                lines.erase(lines.begin() + static_cast<long>(i));
+            else
+                lines[i] = k + "=" + value;
+            return WriteLines(file, lines);
+        }
+    }
+    if (value == nullptr)
+        return 0;
+    lines.insert(lines.begin() + static_cast<long>(lastContent + 1), wantKey + "=" + value);
+    return WriteLines(file, lines);
 }
 
 } // namespace
@@ -261,72 +316,12 @@ int GetIntFromText(const std::string& section, const std::string& key, int defau
     return ParseIntValue(value);
 }
 
-bool WriteString(const char* section, const char* key, const char* value, const std::string& path)
+bool WriteString(const char* section, const char* key, const char* value, const std::string& path, int* error)
 {
-    if (section == nullptr || path.empty())
-        return false;
-    std::vector<std::string> lines;
-    ReadLines(path, &lines); // a missing file starts empty
-    const std::string wantSection = Trim(section);
-
-    // Locate the section: header index and the index one past its last line.
-    size_t header = lines.size();
-    size_t end = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        std::string name;
-        if (!SectionName(lines[i], &name))
-            continue;
-        if (header == lines.size())
-        {
-            if (EqualNoCase(name, wantSection))
-                header = i;
-        }
-        else
-        {
-            end = i;
-            break;
-        }
-    }
-
-    if (key == nullptr)
-    {
-        if (header == lines.size())
-            return true;
-        lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
-        return WriteLines(path, lines);
-    }
-
-    const std::string wantKey = Trim(key);
-    if (header == lines.size())
-    {
-        if (value == nullptr)
-            return true;
-        lines.push_back("[" + wantSection + "]");
-        lines.push_back(wantKey + "=" + value);
-        return WriteLines(path, lines);
-    }
-
-    size_t lastContent = header;
-    for (size_t i = header + 1; i < end; ++i)
-    {
-        std::string k, v;
-        bool hasValue = false;
-        if (!Trim(lines[i]).empty())
-            lastContent = i;
-        if (KeyLine(lines[i], &k, &v, &hasValue) && EqualNoCase(k, wantKey))
-        {
-            if (value == nullptr)
-                lines.erase(lines.begin() + static_cast<long>(i));
-            else
-                lines[i] = k + "=" + value;
-            return WriteLines(path, lines);
-        }
-    }
-    if (value == nullptr)
-        return true;
-    lines.insert(lines.begin() + static_cast<long>(lastContent + 1), wantKey + "=" + value);
-    return WriteLines(path, lines);
+    const int failure = WriteKey(section, key, value, path);
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
 } // namespace platform::profile

@@ -5,7 +5,7 @@
 // The Windows profile (INI) functions with their semantics: section and key names match without
 // case and without surrounding blanks; a missing file, section or key gives the default; a
 // write keeps every other line of the file in its order and writes CR LF line ends. The file is
-// read anew on every call.
+// read anew on every call; a UTF-8 byte-order mark before its first line is skipped (and kept).
 namespace platform::profile
 {
 
@@ -28,7 +28,11 @@ int GetIntFromText(const std::string& section, const std::string& key, int defau
                    const std::string& text);
 // Writes key=value into the section (created at the end of the file when missing; the file is
 // created when missing, its folder is not). A null value deletes the key; a null key deletes the
-// whole section. False when the file cannot be written.
-bool WriteString(const char* section, const char* key, const char* value, const std::string& path);
+// whole section. False when the file cannot be written: a file that exists but cannot be read, or
+// whose write permission bits are all clear, is left as it is. `error`, when given, receives 0 or
+// the errno of the failure. Each write replaces the file whole (ProfileFile.h), so two writers at
+// once never leave less than one of their files.
+bool WriteString(const char* section, const char* key, const char* value, const std::string& path,
+                 int* error = nullptr);
 
 } // namespace platform::profile

@@ -141,7 +141,7 @@ void Load()
         return;
     g_loaded = true;
     g_keys.clear();
-    std::FILE* f = std::fopen(FilePath().c_str(), "rb");
+    std::FILE* f = std::fopen(FilePath().c_str(), "rbe");
     if (!f)
         return;
     std::string all;

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -212,6 +215,32 @@ void TranslateEvent(const SDL_Event& e)
         Post(FirstWindow(), ime.message, ime.wParam, ime.lParam);
 }
 
+volatile std::sig_atomic_t HangupPending = 0;
+
+void OnHangup(int)
+{
+    HangupPending = 1;
+}
+
+// The terminal that started the program closed: the program ends in order, as SDL has it end on
+// SIGTERM and SIGINT (its quit event, the same as closing the game window). A hang-up the program
+// was started to ignore (nohup) stays ignored.
+void CatchHangup()
+{
+    struct sigaction old
+    {
+    };
+    if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+        return;
+    struct sigaction sa
+    {
+    };
+    sa.sa_handler = OnHangup;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
 // Takes SDL's waiting events in order, up to the first one that has to wait for a frame.
 void Fill()
 {
@@ -219,6 +248,13 @@ void Fill()
     platform::WebPumpEngine();
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
+    if (HangupPending)
+    {
+        HangupPending = 0;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
     WindowState& s = State();
     bool release = false;
     if (s.holding)
@@ -348,6 +384,7 @@ WindowHandle CreateWindow(const char* className, const char* title, uint32_t sty
         }
         s.videoStarted = true;
     }
+    CatchHangup();
     if (!DriverShowsWindows())
     {
         s.lastError = std::string("no display can show it (the video system fell back on its ") +

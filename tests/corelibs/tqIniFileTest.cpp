@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -79,6 +81,14 @@ TEST(tqIniFile, ReadsAndWritesThroughTheCurrentSection)
     std::string got;
     EXPECT_TRUE(ini.GetString("Long", got, "NEW"));
     EXPECT_EQ(got, longValue.substr(0, 1023));
+
+    // A file the player made read-only is not written, and the write says so.
+    ::chmod(dir.File("CONFIG.INI").c_str(), 0444);
+    EXPECT_FALSE(ini.SetInt("Height", 1, "VIDEO"));
+    EXPECT_FALSE(ini.SetString("Name", "x", "NEW"));
+    int height = 0;
+    EXPECT_TRUE(ini.GetInt("Height", height, "VIDEO"));
+    EXPECT_EQ(height, -600);
 }
 
 } // namespace

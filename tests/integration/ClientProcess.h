@@ -72,8 +72,19 @@ inline pid_t SpawnProgram(const std::filesystem::path& program, const std::vecto
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // The signals that end a program start with their default meaning, whatever the test runner
+    // was started to ignore (a hang-up under nohup).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -166,11 +177,12 @@ public:
         return true;
     }
 
-    // A termination request: the window system's request to close the program.
-    void RequestClose()
+    // A termination request: the window system's request to close the program (SIGTERM), or the
+    // terminal that started it closing (SIGHUP).
+    void RequestClose(int signal = SIGTERM)
     {
         if (m_pid > 0)
-            ::kill(m_pid, SIGTERM);
+            ::kill(m_pid, signal);
     }
 
     std::string Output() const { return ReadFile(m_output); }

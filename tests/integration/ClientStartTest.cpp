@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/profile/Profile.h"
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/TempDir.h"
@@ -42,11 +48,21 @@ protected:
     testkit::TempDir dir;
 };
 
-TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
+// Closed by the window system (SIGTERM) or by the terminal that started it (SIGHUP), the client
+// leaves in order: its settings saved, the leave-world message sent.
+class ClientCloseTest : public ClientStartTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ClientCloseTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
 {
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(kLoginScript)) << peer.LastError();
-    ClientProcess client(Install("game", peer.Address()), LockFolder(), "out.txt");
+    const std::filesystem::path folder = Install("game", peer.Address());
+    const std::string ini = (folder / "CONFIG.INI").string();
+    // Written when the login screen goes, at the end.
+    ASSERT_TRUE(platform::profile::WriteString("INTERFACE", "LOGIN_ID_SAVE", nullptr, ini));
+    ClientProcess client(folder, LockFolder(), "out.txt");
     ASSERT_TRUE(client.Start({"start", "game"}));
 
     ASSERT_TRUE(client.WaitForLog("ScreenState 1", 30000)) << client.Output() << client.Log();
@@ -62,10 +78,22 @@ TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
     ASSERT_TRUE(second.WaitExit(20000));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_NE(second.Output().find(kAlreadyRunning), std::string::npos) << second.Output();
+    // So is a copy of the same installation from a session with a lock folder of its own, before
+    // it touches the running one's log or settings.
+    const std::string settings = clienttest::ReadFile(ini);
+    const std::filesystem::path otherLocks = dir.Path() / "other-locks";
+    std::filesystem::create_directories(otherLocks);
+    ClientProcess sameFolder(folder, otherLocks, "out-same.txt");
+    ASSERT_TRUE(sameFolder.Start({"start", "game"}));
+    ASSERT_TRUE(sameFolder.WaitExit(20000));
+    EXPECT_EQ(sameFolder.ExitCode(), 0);
+    EXPECT_NE(sameFolder.Output().find(kAlreadyRunning), std::string::npos) << sameFolder.Output();
+    EXPECT_EQ(client.Log().compare(0, log.size(), log), 0) << "the running client's log was rewritten";
+    EXPECT_EQ(clienttest::ReadFile(ini), settings);
     EXPECT_EQ(peer.Connections(testkit::PeerLauncher::LoginPort), 1);
 
-    // Closing the window: the leave-world message, then the shut-down in order.
-    client.RequestClose();
+    // Closing: the leave-world message, then the shut-down in order.
+    client.RequestClose(GetParam());
     ASSERT_TRUE(client.WaitExit(20000));
     EXPECT_EQ(client.ExitCode(), 0) << client.Output();
     EXPECT_TRUE(peer.WaitFinished(5000));
@@ -78,6 +106,51 @@ TEST_F(ClientStartTest, ReachesTheLoginScreenAndLeavesInOrderWhenClosed)
     ASSERT_NE(exitStart, std::string::npos) << log;
     EXPECT_LT(exitStart, exitEnd);
     EXPECT_LT(exitEnd, shutdown);
+    EXPECT_NE(platform::profile::GetString("INTERFACE", "LOGIN_ID_SAVE", "-", ini), "-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClientCloseTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == SIGHUP ? "Hangup" : "Terminate"; });
+
+// Another process holds the installation's lock file: the start is refused with the usual message
+// before the log or the settings are touched; once the lock is gone the same start goes on.
+TEST_F(ClientStartTest, AHeldInstallationLockRefusesTheStartBeforeAnyFileIsTouched)
+{
+    const std::filesystem::path folder = Install("game", testkit::kNoServerAddress);
+    const std::string ini = (folder / "CONFIG.INI").string();
+    const std::string earlierLog = "the running client's log\r\n";
+    std::ofstream(folder / "Log.txt", std::ios::binary) << earlierLog;
+    const std::string settings = clienttest::ReadFile(ini);
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    const int lock = ::open((folder / "client.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    ClientProcess refused(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(refused.Start({"start", "game"}));
+    ASSERT_TRUE(refused.WaitExit(20000));
+    EXPECT_EQ(refused.ExitCode(), 0);
+    EXPECT_NE(refused.Output().find(kAlreadyRunning), std::string::npos) << refused.Output();
+    EXPECT_EQ(refused.Log(), earlierLog);
+    EXPECT_EQ(clienttest::ReadFile(ini), settings);
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    ::close(lock);
+    ClientProcess started(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(started.Start({"start", "game"}));
+    ASSERT_TRUE(started.WaitExit(20000));
+    EXPECT_NE(started.Output().find(kNoLoginServer), std::string::npos) << started.Output();
+    EXPECT_NE(started.Log().find("GameInit"), std::string::npos) << started.Log();
+    EXPECT_TRUE(std::filesystem::exists(folder / "client.lock")) << "the lock file stays";
 }
 
 // Started where no display can be reached (no X server yet, a wrong DISPLAY) the video system falls

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "tools/mkdata/OptionImages.h"
 #include "ui/framework/MessageBox.h"
 #include "ui/sheets/COptionWorkingSet.h"
+#include "ui/social/MessageMgr.h"
 
 namespace
 {
@@ -304,6 +308,43 @@ TEST_F(OptionsE2E, AFailedResetFallsBackTo1024x768AndSaysSo)
     EXPECT_NE(ErrorMessageTexts()[0].find("resolution"), std::string::npos) << "message 10099";
     EXPECT_EQ(Ini("VIDEO", "SIZE_X"), "1024");
     EXPECT_EQ(Ini("VIDEO", "SIZE_Y"), "768");
+}
+
+// The player made CONFIG.INI read-only: two saves of the options (many keys each) leave it as it
+// was, the log names the file and the reason, and the chat says it once.
+TEST_F(OptionsE2E, AFailedSaveLeavesTheFileAndIsLoggedAndSaidOnce)
+{
+    const std::string before = clienttest::ReadFile(ini);
+    ::chmod(ini.c_str(), 0444);
+    Script script;
+    for (int32_t index : {6, 0})
+    {
+        ChooseResolution(script, false, index);
+        script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+    }
+    int said = -1;
+    script.Add(
+        [&](BareTestScreen&)
+        {
+            said = 0;
+            for (const auto& line : TheMessageMgr->Pane(MessageMgr::PaneOfType(17)))
+                if (std::string(line->text).find("settings could not be saved") != std::string::npos)
+                    ++said;
+            return true;
+        });
+    ASSERT_TRUE(Run(BareTestScreen::Form::Selection, script));
+    EXPECT_EQ(script.Done(), script.Size());
+    EXPECT_EQ(said, 1);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(clienttest::ReadFile(ini), before);
+    const std::string log = clienttest::ReadFile(folder / "Log.txt");
+    const size_t first = log.find("settings not saved");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(ini + ": " + std::strerror(EACCES), first), std::string::npos) << log;
 }
 
 TEST_F(OptionsE2E, WorldFormBindsAKeyAndWritesAllThirtyKeys)

@@ -5,11 +5,11 @@
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
-#include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "render/CRenderer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
+#include "shell/SettingsSave.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/ICursorWorld.h"
@@ -80,7 +80,7 @@ int32_t CInterfaceMgr::ProcessEscape()
     if (!ShowInterface)
     {
         ShowInterface = true;
-        platform::profile::WriteString("USER", "SHOW_INTERFACE", "TRUE", ConfigIniPath);
+        SaveSetting("USER", "SHOW_INTERFACE", "TRUE");
     }
     if (TheInput->textEntryActive)
         return 0;

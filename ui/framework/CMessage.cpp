@@ -6,9 +6,9 @@
 #include "engine/CInput.h"
 #include "gamedata/CPlayerData.h"
 #include "platform/gfx/GfxStageModulate.h"
-#include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
 #include "render/CRenderer.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -217,7 +217,7 @@ int32_t CMessage::Update()
         if (const char* key = CheckKey())
         {
             const bool ticked = buttons[0]->pressState == 1;
-            platform::profile::WriteString("INTERFACE", key, ticked ? "FALSE" : "TRUE", ConfigIniPath);
+            SaveSetting("INTERFACE", key, ticked ? "FALSE" : "TRUE");
         }
         return int32_t(i) + 1;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/CInput.h"
 #include "platform/profile/Profile.h"
+#include "shell/SettingsSave.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/framework/UiShell.h"
 
@@ -93,9 +94,9 @@ std::string CWindow::WritePosition(const char* keyX, const char* keyY)
     std::string section = CurrentPositionSection();
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(x));
-    platform::profile::WriteString(section.c_str(), keyX, text, ConfigIniPath);
+    SaveSetting(section.c_str(), keyX, text);
     std::snprintf(text, sizeof text, "%d", int(y));
-    platform::profile::WriteString(section.c_str(), keyY, text, ConfigIniPath);
+    SaveSetting(section.c_str(), keyY, text);
     return section;
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/CInput.h"
 #include "engine/CTextInput.h"
-#include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
+#include "shell/SettingsSave.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiShell.h"
 
@@ -55,7 +55,7 @@ std::string CNoticeWindow::ReadText(std::FILE* file)
 void CNoticeWindow::LoadText()
 {
     std::string joined;
-    if (std::FILE* file = std::fopen("notice.txt", "rb"))
+    if (std::FILE* file = std::fopen("notice.txt", "rbe"))
     {
         joined = ReadText(file);
         std::fclose(file);
@@ -70,8 +70,7 @@ void CNoticeWindow::LoadText()
 
 void CNoticeWindow::SaveSetting()
 {
-    platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", Ticked() ? "FALSE" : "TRUE",
-                                   ConfigIniPath);
+    ::SaveSetting("INTERFACE", "SHOW_MESSAGE_NOTICE", Ticked() ? "FALSE" : "TRUE");
 }
 
 int32_t CNoticeWindow::Process()

@@ -10,6 +10,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/profile/Profile.h"
 #include "render/CRenderer.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
@@ -165,7 +166,7 @@ void CQuickSlot::SaveConfig()
     const std::string section = main ? WritePosition("QUICKSLOT_POS_X", "QUICKSLOT_POS_Y")
                                      : WritePosition("QUICKSLOTPLUS_POS_X", "QUICKSLOTPLUS_POS_Y");
     auto write = [&section](const char* key, uint8_t on)
-    { platform::profile::WriteString(section.c_str(), key, on ? "TRUE" : "FALSE", ConfigIniPath); };
+    { SaveSetting(section.c_str(), key, on ? "TRUE" : "FALSE"); };
     if (main)
     {
         write("QUICKSLOT_CHANGE", vertical);

@@ -9,6 +9,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
+#include "shell/SettingsSave.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/hud/SkillSlotUse.h"
@@ -106,11 +107,9 @@ void CRevolverSlot::SaveConfig()
     if (page < 0 || page >= kPages)
         page = 0;
     const std::string pageText = std::to_string(page);
-    platform::profile::WriteString(section.c_str(), "REVOLVERADDSLOT_PAGE", pageText.c_str(), ConfigIniPath);
-    platform::profile::WriteString(section.c_str(), "REVOLVERADDSLOT", addBarShown ? "ON" : "OFF",
-                                   ConfigIniPath);
-    platform::profile::WriteString(section.c_str(), "REVOLVERSLOT_CHANGE",
-                                   vertical ? "VERTICAL" : "HORIZONTAL", ConfigIniPath);
+    SaveSetting(section.c_str(), "REVOLVERADDSLOT_PAGE", pageText.c_str());
+    SaveSetting(section.c_str(), "REVOLVERADDSLOT", addBarShown ? "ON" : "OFF");
+    SaveSetting(section.c_str(), "REVOLVERSLOT_CHANGE", vertical ? "VERTICAL" : "HORIZONTAL");
 }
 
 int32_t CRevolverSlot::Length() const

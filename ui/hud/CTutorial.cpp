@@ -1,7 +1,7 @@
 #include "ui/hud/CTutorial.h"
 
-#include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInfoBox.h"
 #include "ui/framework/InterfaceHelpers.h"
@@ -147,7 +147,7 @@ void CTutorial::Finish()
     const TutorialKind* k = KindOf(kind);
     if (!k)
         return;
-    platform::profile::WriteString("TUTORIAL", k->key, "FALSE", ConfigIniPath);
+    SaveSetting("TUTORIAL", k->key, "FALSE");
     *FlagOf(kind) = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "gamedata/CPlayerData.h"
 #include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
+#include "shell/SettingsSave.h"
 #include "ui/framework/CResSpriteCache.h"
 #include "ui/framework/UiMouse.h"
 #include "ui/hud/HudBars.h"
@@ -58,7 +59,7 @@ void CUnionPartyWhole::LoadConfig()
     if (text == kWholeMissing)
     {
         alpha.alpha = 1.0f;
-        platform::profile::WriteString(kWholeSection, kAlphaKey, "100", ConfigIniPath);
+        SaveSetting(kWholeSection, kAlphaKey, "100");
         return;
     }
     alpha.alpha = float(ParseConfigInt(text)) / 100.0f;
@@ -69,10 +70,9 @@ void CUnionPartyWhole::SaveConfig()
     // Rounded, not truncated: 0.29f x 100 is 28.999998, which must come back as 29.
     char text[16];
     std::snprintf(text, sizeof(text), "%d", int32_t(std::lround(double(alpha.alpha) * 100.0)));
-    platform::profile::WriteString(kWholeSection, kAlphaKey, text, ConfigIniPath);
+    SaveSetting(kWholeSection, kAlphaKey, text);
     if (ThePlayerData->InUnionParty)
-        platform::profile::WriteString(kWholeSection, kVisibleKey,
-                                       ThePlayerData->UnionUiVisible ? "TRUE" : "FALSE", ConfigIniPath);
+        SaveSetting(kWholeSection, kVisibleKey, ThePlayerData->UnionUiVisible ? "TRUE" : "FALSE");
 }
 
 bool CUnionPartyWhole::IsMouseOverPressed()

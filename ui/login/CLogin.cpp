@@ -21,6 +21,7 @@
 #include "shell/GameWindowState.h"
 #include "shell/GlobalDefine.h"
 #include "shell/LaunchOptions.h"
+#include "shell/SettingsSave.h"
 #include "shell/ShellUtil.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CCursor.h"
@@ -151,7 +152,7 @@ CLogin::CLogin()
         }
         else
         {
-            platform::profile::WriteString("LOGIN", "ID", "", ConfigIniPath);
+            SaveSetting("LOGIN", "ID", "");
         }
         if (FeatureDefined(Feature::LoginSite))
         {
@@ -179,8 +180,7 @@ CLogin::CLogin()
 
 CLogin::~CLogin()
 {
-    platform::profile::WriteString("INTERFACE", "LOGIN_ID_SAVE",
-                                   loginui::IsTicked(saveIdBox) ? "TRUE" : "FALSE", ConfigIniPath);
+    SaveSetting("INTERFACE", "LOGIN_ID_SAVE", loginui::IsTicked(saveIdBox) ? "TRUE" : "FALSE");
     if (TheWorldMgr)
         TheWorldMgr->ClearWorld(false);
     ReleaseScene();
@@ -269,9 +269,8 @@ void CLogin::SaveAccountId()
 {
     if (!loginui::IsTicked(saveIdBox))
         return;
-    platform::profile::WriteString("LOGIN", "ID", accountId, ConfigIniPath);
-    platform::profile::WriteString("LOGIN", "NOLTOSITE", loginui::IsTicked(siteOnBox) ? "TRUE" : "FALSE",
-                                   ConfigIniPath);
+    SaveSetting("LOGIN", "ID", accountId);
+    SaveSetting("LOGIN", "NOLTOSITE", loginui::IsTicked(siteOnBox) ? "TRUE" : "FALSE");
 }
 
 void CLogin::SetupStepInput()

@@ -19,6 +19,7 @@
 #include "shell/GameTimer.h"
 #include "shell/GlobalDefine.h"
 #include "shell/ScreenState.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/MessageBox.h"
@@ -252,7 +253,7 @@ int32_t CSelectServer::EnterServer()
         rememberedServerId = entry.ServerId;
         char text[16];
         std::snprintf(text, sizeof text, "%d", rememberedServerId);
-        platform::profile::WriteString("LOGIN", "SERVER", text, ConfigIniPath);
+        SaveSetting("LOGIN", "SERVER", text);
     }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "render/CRenderer.h"
 #include "shell/ConfigIni.h"
 #include "shell/PendingUiRequest.h"
+#include "shell/SettingsSave.h"
 #include "shell/UiRequest.h"
 #include "ui/framework/InterfaceHelpers.h"
 #include "ui/framework/UiMouse.h"
@@ -125,7 +126,7 @@ bool CPriest::IsConfirmEnabled()
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_PRIEST", "", ConfigIniPath);
     if (value.empty())
     {
-        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_PRIEST", "", ConfigIniPath);
+        SaveSetting("INTERFACE", "SHOW_MESSAGE_PRIEST", "");
         return true;
     }
     return value == "TRUE";

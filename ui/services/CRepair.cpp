@@ -11,6 +11,7 @@
 #include "net/NetSenders.h"
 #include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/IInventoryWindow.h"
@@ -168,7 +169,7 @@ bool CRepair::IsConfirmEnabled()
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_REPAIR", "", ConfigIniPath);
     if (value.empty())
     {
-        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_REPAIR", "", ConfigIniPath);
+        SaveSetting("INTERFACE", "SHOW_MESSAGE_REPAIR", "");
         return true;
     }
     return value == "TRUE";

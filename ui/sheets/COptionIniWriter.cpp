@@ -4,16 +4,16 @@
 
 #include "engine/CInput.h"
 #include "engine/CSoundManager.h"
-#include "platform/profile/Profile.h"
 #include "render/CGlow.h"
 #include "shell/GameWindowState.h"
+#include "shell/SettingsSave.h"
 
 namespace
 {
 
 void WriteKey(const char* section, const char* key, const char* value)
 {
-    platform::profile::WriteString(section, key, value, ConfigIniPath);
+    SaveSetting(section, key, value);
 }
 
 void WriteNumber(const char* section, const char* key, int32_t value)

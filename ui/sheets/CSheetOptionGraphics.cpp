@@ -7,10 +7,10 @@
 #include "actors/CCharacter.h"
 #include "engine/CInput.h"
 #include "engine/STexture.h"
-#include "platform/profile/Profile.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
 #include "shell/GameWindowState.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/MessageBox.h"
@@ -281,8 +281,8 @@ void CSheetOption::ChangeResolution()
     PlaceGameWindow(w, h);
     if (!TheRenderer.ResetDevice())
     {
-        platform::profile::WriteString("VIDEO", "SIZE_X", "1024", ConfigIniPath);
-        platform::profile::WriteString("VIDEO", "SIZE_Y", "768", ConfigIniPath);
+        SaveSetting("VIDEO", "SIZE_X", "1024");
+        SaveSetting("VIDEO", "SIZE_Y", "768");
         ScreenWidth = kFallbackWidth;
         ScreenHeight = kFallbackHeight;
         COptionIniWriter::SetScreenSize(kFallbackWidth, kFallbackHeight, kFallbackIndex);

@@ -16,6 +16,7 @@
 #include "platform/text/TextCodec.h"
 #include "platform/window/Window.h"
 #include "render/CRenderer.h"
+#include "shell/SettingsSave.h"
 #include "shell/ShellUtil.h"
 #include "shell/WordFilter.h"
 #include "ui/framework/CursorMode.h"
@@ -195,13 +196,10 @@ void CChat::LoadConfig()
 
 void CChat::SaveConfig()
 {
-    platform::profile::WriteString("INTERFACE", "CHAT_BOX_VIEW", alwaysShowBackground ? "TRUE" : "FALSE",
-                                   ConfigIniPath);
+    SaveSetting("INTERFACE", "CHAT_BOX_VIEW", alwaysShowBackground ? "TRUE" : "FALSE");
     const std::string section = WritePosition("CHAT_POS_X", "CHAT_POS_Y");
-    platform::profile::WriteString(section.c_str(), "CHAT_SIZE0", std::to_string(int(upperSize)).c_str(),
-                                   ConfigIniPath);
-    platform::profile::WriteString(section.c_str(), "CHAT_SIZE1", std::to_string(int(lowerSize)).c_str(),
-                                   ConfigIniPath);
+    SaveSetting(section.c_str(), "CHAT_SIZE0", std::to_string(int(upperSize)).c_str());
+    SaveSetting(section.c_str(), "CHAT_SIZE1", std::to_string(int(lowerSize)).c_str());
 }
 
 void CChat::Layout()

@@ -6,6 +6,7 @@
 #include "gamedata/ItemRecordFields.h"
 #include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
+#include "shell/SettingsSave.h"
 #include "ui/framework/CursorMode.h"
 #include "ui/framework/InterfaceHelpers.h"
 
@@ -48,7 +49,7 @@ bool CStoreWindow::ReadShowMessageStore()
         platform::profile::GetString("INTERFACE", "SHOW_MESSAGE_STORE", "", ConfigIniPath);
     if (value.empty())
     {
-        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_STORE", "", ConfigIniPath);
+        SaveSetting("INTERFACE", "SHOW_MESSAGE_STORE", "");
         return true;
     }
     return value == "TRUE";

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramStart.h"
@@ -53,6 +57,80 @@ TEST_F(InstanceLockTest, LockFolderThatCannotBeUsedFails)
 {
     ::setenv("CLIENT_LOCK_DIR", (dir.Path() / "missing").c_str(), 1);
     EXPECT_EQ(platform::AcquireInstanceLock("Orvane"), platform::InstanceLockResult::Failed);
+}
+
+// Runs `body` in another process and gives its exit status; as an unprivileged user when asked and
+// this process is root, so that file permissions bite.
+int InOtherProcess(const std::function<int()>& body, bool unprivileged = false)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(InstanceLockTest, OneInstallationHasOneClientWhateverTheLockFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path game = dir.Path() / "game";
+    fs::create_directories(game);
+    const std::string lockFile = (game / platform::kInstallationLockName).string();
+    ASSERT_EQ(platform::AcquireInstallationLock(game.string()), platform::InstanceLockResult::Acquired);
+    EXPECT_EQ(platform::AcquireInstallationLock(game.string()), platform::InstanceLockResult::Acquired);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    // Another process, with a lock folder of its own, is refused the installation.
+    EXPECT_EQ(InOtherProcess(
+                  [&]
+                  {
+                      ::setenv("CLIENT_LOCK_DIR", (dir.Path() / "game").c_str(), 1);
+                      return int(platform::AcquireInstallationLock(game.string()));
+                  }),
+              int(platform::InstanceLockResult::AlreadyExists));
+    platform::ReleaseInstanceLock();
+    EXPECT_TRUE(fs::exists(lockFile)) << "the lock file stays";
+    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }),
+              int(platform::InstanceLockResult::Acquired));
+
+    // A user who may not write the installation: the existing file still takes the lock; without
+    // it (a read-only folder) there is no lock to take, and the start goes on with the named one.
+    ::chmod(dir.Path().c_str(), 0755);
+    ::chmod(game.c_str(), 0555);
+    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
+              int(platform::InstanceLockResult::Acquired));
+    fs::remove(lockFile);
+    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
+              int(platform::InstanceLockResult::Failed));
+    ::chmod(game.c_str(), 0755);
+}
+
+TEST(ProgramStart, AStartedProgramInheritsNoDescriptorOfTheClient)
+{
+    testkit::TempDir dir;
+    const std::string listing = dir.File("fds.txt");
+    // The program lists its own descriptors (its output among them) into the file.
+    dir.Write("Lister.exe", "#!/bin/sh\nexec > '" + listing + "'\nls -l /proc/$$/fd\n");
+    ::chmod(dir.File("Lister.exe").c_str(), 0755);
+    // A descriptor some library opened without close-on-exec.
+    dir.Write("held.dat", "x");
+    const int held = ::open(dir.File("held.dat").c_str(), O_RDONLY);
+    ASSERT_GE(held, 3);
+    const int64_t pid = platform::StartProgramIn(dir.Path().string(), "Lister.exe", {});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(platform::WaitProgram(pid), 0);
+    ::close(held);
+    const std::string fds = dir.Read("fds.txt");
+    EXPECT_NE(fds.find("fds.txt"), std::string::npos) << fds;
+    EXPECT_EQ(fds.find("held.dat"), std::string::npos) << fds;
 }
 
 TEST(ProgramStart, StartsOnlyPlainNamesThatExistWithArgumentsAsGiven)

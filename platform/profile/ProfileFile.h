@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The file under a profile: read whole, and replaced whole so that no reader or other writer ever
+// sees it half written. The player's file is never lost on the way: only a missing file reads as
+// empty, a file the player made read-only is left alone, its mode is kept, and a symbolic link
+// stays a link (its target is the file that is replaced).
+namespace platform::profile
+{
+
+// What the file held when it was read, and what a replacement keeps of it.
+struct ProfileFile
+{
+    std::string target;  // the path once symbolic links are followed
+    std::string data;    // the bytes, without a leading UTF-8 byte-order mark
+    bool exists = false; // false: the file was missing and reads as empty
+    bool byteOrderMark = false;
+    unsigned int mode = 0; // permission bits of the existing file
+    unsigned int owner = 0, group = 0;
+};
+
+// The UTF-8 byte-order mark some editors put before the first line.
+constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the file the path names (through symbolic links). 0, or the errno of the failure; a
+// missing file is ENOENT with `file` filled as an empty file to be created at its target.
+int ReadProfileFile(const std::string& path, ProfileFile* file);
+
+// Replaces the file read by ReadProfileFile with `data` (the byte-order mark put back when the file
+// had one): a temporary file of its own beside the target, written, flushed to the disk, given the
+// old file's mode and owner, then renamed over the target. 0, or the errno of the failed step (the
+// temporary file is removed then; EACCES for a file without write permission bits).
+int ReplaceProfileFile(const ProfileFile& file, const std::string& data);
+
+} // namespace platform::profile
