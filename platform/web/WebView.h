@@ -46,8 +46,9 @@ public:
     WebView& operator=(const WebView&) = delete;
 
     // Navigates to the request once the navigation before it is done (a form post is done when its
-    // answer has loaded, or has loaded for some seconds without finishing), so that every request
-    // reaches the server. False (nothing queued) for an
+    // answer has loaded, or has loaded for some seconds without finishing; a request the page's
+    // process, still starting, held for some seconds is passed over for the next), so that every
+    // request reaches the server. False (nothing queued) for an
     // address IsOpenableUrl refuses, a method other than GET and POST, headers a POST cannot
     // carry, or a page that has stopped.
     bool Load(const WebRequest& request);

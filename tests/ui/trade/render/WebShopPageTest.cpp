@@ -800,7 +800,7 @@ TEST_F(WebShopSlowStartTest, APageProcessHeldAtItsStartIsNotEndedAndPostsOnceItR
     std::string why;
     const bool made = MakeViewer(why) && viewer->Show();
     const auto start = std::chrono::steady_clock::now();
-    const bool caught = made && DrawUntil([&] { return held != 0; }, 10000);
+    const bool caught = made && DrawUntil([&] { return held != 0; }, kEngineWaitMs);
     stopWatching = true;
     holder.join();
     const auto release = [&]
