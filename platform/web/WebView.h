@@ -76,7 +76,7 @@ public:
     bool HasFocus() const { return m_focused; }
 
     // False once the page's process has ended (a crash, a sandbox that kills it, a process that
-    // stopped answering or held the log-in form past its limit, a watchdog's limit); StopReason says
+    // stopped answering or did not load a form page in time, a watchdog's limit); StopReason says
     // why. A process that is only slow to start is not ended: the requests it holds are passed over
     // for the ones behind them, and the view goes on.
     bool IsAlive() const { return m_alive; }
@@ -118,7 +118,8 @@ public:
     // by SDL scancode, pressed while it had the focus: their releases are the page's too), and the
     // check, once a pass, of a form page that never loaded or never submitted itself, of an answer
     // that never finished loading, and of a page's process that stopped answering (asking a shown
-    // page's process for an answer every few seconds, as nothing else may be sent to it).
+    // page's process for an answer every few seconds: a page the player leaves alone is sent nothing
+    // else).
     WebEnginePage& Engine() { return *m_page; }
     struct HeldInput
     {
