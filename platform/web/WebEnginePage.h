@@ -8,8 +8,9 @@
 #include "platform/web/WebBrowser.h"
 
 // The web engine behind WebView (platform/web only): one off-screen page of the engine, which
-// reports its frames, its navigations, the downloads it refused, whether its process answers and
-// the end of its process to the WebView it belongs to.
+// reports its frames, its navigations, the downloads it refused, whether its process answers (the
+// engine's own report, and the answers to Ping) and the end of its process to the WebView it
+// belongs to.
 namespace platform
 {
 
@@ -41,8 +42,13 @@ public:
     virtual void PointerButton(int32_t x, int32_t y, uint32_t button, bool pressed, uint32_t held) = 0;
     // Wheel notches, positive away from the user (scrolls up).
     virtual void Wheel(int32_t x, int32_t y, int32_t notches) = 0;
-    // Ends the page's process, which stopped answering; the view hears of it through OnStopped.
-    virtual void End() = 0;
+    // Asks the page's process for an answer, which the view hears of through OnPingAnswered: a
+    // script of nothing, run in a world of its own that the page's scripts cannot see, once the
+    // page's own script lets the process's main thread go.
+    virtual void Ping() = 0;
+    // Ends the page's process, which holds the page (it stopped answering, or did not take the form
+    // page); the view hears of it through OnStopped, with `why`.
+    virtual void End(const char* why) = 0;
 };
 
 // Starts the engine (once per process) and opens a page of width x height for `view`. Null, with

@@ -19,18 +19,33 @@ constexpr const char* kEngineSwitch = "CLIENT_WEB_ENGINE";
 constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 // A form page whose script did not submit it (scripts off, a page error) stops holding the
 // requests behind it after this long: real time, as the engine's processes keep it, not the game's
-// clock (which tests run on frames).
+// clock (which tests run on frames). Each limit counts from the start of the load it guards.
 constexpr std::chrono::seconds kPostStartLimit{10};
 // An answer that has not finished loading after this long (a server that streams it a byte at a
 // time, or never ends it) stops holding the requests behind it; the next one replaces it.
 constexpr std::chrono::seconds kAnswerLimit{10};
 // Our own form page is loaded in a moment by a page process that answers; one that has not loaded it
-// after this long (the answer before it runs a script that never returns, or shows alert() after
-// alert()) holds every later request, and the process is ended.
+// after this long (the server's page before it runs a script that never returns, or shows alert()
+// after alert()) holds every later request, and the process is ended.
 constexpr std::chrono::seconds kFormPageLimit{10};
+// A page process that has run nothing of the server's (the engine still starts it, on a loaded
+// machine for many seconds) is not ended for its time: past this long, the request it holds is
+// passed over for one that waits behind it, whose load the engine then asks of the process instead.
+constexpr std::chrono::seconds kStartUpLimit{10};
 // The engine says a page's process stopped answering once it has not answered for a few seconds;
 // a process that stays so this much longer is ended.
 constexpr std::chrono::seconds kSilenceLimit{2};
+// The engine asks a page's process whether it answers only when it sends the page something (a
+// load, input): a shown page the player does not touch may spin unseen. Its process is asked this
+// often instead (a script of nothing, in a world of its own that the page cannot see), and is
+// taken as not answering when no answer came this long after the question, as the engine takes it.
+constexpr std::chrono::seconds kPingInterval{2};
+constexpr std::chrono::seconds kPingAnswerLimit{3};
+// Why a page's process was ended, for the log.
+constexpr const char* kSilentStop = "the page's process stopped answering";
+constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
+// The address of a document given as text (our form page).
+constexpr const char* kOwnDocument = "about:blank";
 
 std::string Trimmed(const std::string& text)
 {
@@ -169,31 +184,67 @@ void WebView::OnLoad(LoadStage stage)
         m_loadStarted = true;
     else if (!m_loadStarted)
         return;
+    const auto now = std::chrono::steady_clock::now();
     switch (m_navigation)
     {
     case Navigation::FormPage:
+        // Counted from here on: before, the process may still have been starting.
+        m_since = now;
         if (stage == LoadStage::Finished)
-        {
             m_navigation = Navigation::AwaitingPost;
-            m_since = std::chrono::steady_clock::now();
-        }
         break;
     case Navigation::AwaitingPost:
+        m_since = now;
         if (stage == LoadStage::Started)
-        {
             m_navigation = Navigation::Answer;
-            m_since = std::chrono::steady_clock::now();
-        }
         else
             StartNext();
         break;
     case Navigation::Answer:
         if (stage == LoadStage::Finished)
             StartNext();
+        else
+            m_since = now;
         break;
     case Navigation::Idle:
         break;
     }
+}
+
+void WebView::OnCommitted(const char* address)
+{
+    if (m_serversPageRan || !address || std::strcmp(address, kOwnDocument) == 0)
+        return;
+    m_serversPageRan = true;
+    m_serversPageSince = std::chrono::steady_clock::now();
+}
+
+// A page's process that has run nothing of the server's is not judged: a silence from before the
+// server's page came counts from its coming.
+bool WebView::Silent(std::chrono::steady_clock::time_point now) const
+{
+    if (!m_serversPageRan)
+        return false;
+    const auto from = [&](std::chrono::steady_clock::time_point at)
+    { return std::max(at, m_serversPageSince); };
+    if (!m_answering && now - from(m_silentSince) > kSilenceLimit)
+        return true;
+    return m_shown && m_pingWaiting && now - from(m_pingSent) > kPingAnswerLimit + kSilenceLimit;
+}
+
+void WebView::Ping(std::chrono::steady_clock::time_point now)
+{
+    if (m_pingWaiting || now - m_pingAnswered < kPingInterval)
+        return;
+    m_pingWaiting = true;
+    m_pingSent = now;
+    m_page->Ping();
+}
+
+void WebView::OnPingAnswered()
+{
+    m_pingWaiting = false;
+    m_pingAnswered = std::chrono::steady_clock::now();
 }
 
 void WebView::CheckTimeouts()
@@ -201,16 +252,34 @@ void WebView::CheckTimeouts()
     if (!m_alive)
         return;
     const auto now = std::chrono::steady_clock::now();
-    const auto waited = now - m_since;
-    if ((!m_answering && now - m_silentSince > kSilenceLimit) ||
-        (m_navigation == Navigation::FormPage && waited > kFormPageLimit))
+    if (m_shown)
+        Ping(now);
+    if (Silent(now))
     {
         // The end comes back through OnStopped.
-        m_page->End();
+        m_page->End(kSilentStop);
         return;
     }
-    if ((m_navigation == Navigation::AwaitingPost && waited > kPostStartLimit) ||
-        (m_navigation == Navigation::Answer && waited > kAnswerLimit))
+    CheckNavigation(now);
+}
+
+void WebView::CheckNavigation(std::chrono::steady_clock::time_point now)
+{
+    if (m_navigation == Navigation::Idle)
+        return;
+    if (!m_serversPageRan)
+    {
+        // The process is starting, or loads only our own form page: nothing of the page's doing.
+        // Its request is passed over only for one behind it; alone, it is waited for.
+        if (!m_waiting.empty() && now - m_since > (m_loadStarted ? kFormPageLimit : kStartUpLimit))
+            StartNext();
+        return;
+    }
+    const auto waited = now - std::max(m_since, m_serversPageSince);
+    if (m_navigation == Navigation::FormPage && waited > kFormPageLimit)
+        m_page->End(kFormPageStop);
+    else if ((m_navigation == Navigation::AwaitingPost && waited > kPostStartLimit) ||
+             (m_navigation == Navigation::Answer && waited > kAnswerLimit))
         StartNext();
 }
 
@@ -235,6 +304,7 @@ void WebView::OnStopped(const std::string& why)
     m_stopReason = why;
     m_waiting.clear();
     m_navigation = Navigation::Idle;
+    m_pingWaiting = false;
 }
 
 void WebView::OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
@@ -261,6 +331,9 @@ bool WebView::Contains(int32_t x, int32_t y) const
 
 void WebView::Show(bool shown)
 {
+    // An answer awaited while hidden is judged from the showing on.
+    if (shown && !m_shown && m_pingWaiting)
+        m_pingSent = std::chrono::steady_clock::now();
     m_shown = shown;
     if (!shown)
         m_focused = false;

@@ -46,8 +46,9 @@ public:
     WebView& operator=(const WebView&) = delete;
 
     // Navigates to the request once the navigation before it is done (a form post is done when its
-    // answer has loaded, or has loaded for some seconds without finishing), so that every request
-    // reaches the server. False (nothing queued) for an
+    // answer has loaded, or has loaded for some seconds without finishing; a request the page's
+    // process, still starting, held for some seconds is passed over for the next), so that every
+    // request reaches the server. False (nothing queued) for an
     // address IsOpenableUrl refuses, a method other than GET and POST, headers a POST cannot
     // carry, or a page that has stopped.
     bool Load(const WebRequest& request);
@@ -65,13 +66,19 @@ public:
     bool IsShown() const { return m_shown; }
     // No navigation in flight or waiting: the last request's answer has loaded (or had its time).
     bool IsSettled() const { return m_navigation == Navigation::Idle; }
+    // Whether a document of the server's (or of a site it led to) has been in the page's process:
+    // until then the process has run nothing but the engine's start-up and our own form page, and
+    // nothing in it is the page's doing.
+    bool HasRunServersPage() const { return m_serversPageRan; }
     // The keyboard goes to the page while it is shown and has the focus; a click on it gives it the
     // focus and a click elsewhere gives the focus back to the game.
     void Focus(bool focused);
     bool HasFocus() const { return m_focused; }
 
     // False once the page's process has ended (a crash, a sandbox that kills it, a process that
-    // stopped answering); StopReason says why.
+    // stopped answering or did not load a form page in time, a watchdog's limit); StopReason says
+    // why. A process that is only slow to start is not ended: the requests it holds are passed over
+    // for the ones behind them, and the view goes on.
     bool IsAlive() const { return m_alive; }
     const std::string& StopReason() const { return m_stopReason; }
 
@@ -89,8 +96,9 @@ public:
     const std::vector<uint32_t>& FramePixels() const { return m_frame; }
 
     // The engine's side (WebEnginePage): a painted frame in the engine's own layout, the stages of
-    // a navigation, a download it refused, whether the page's process answers, and the end of that
-    // process.
+    // a navigation (and the address of each document the page took), a download it refused,
+    // whether the page's process answers (the engine's own report, and the answer to our Ping),
+    // and the end of that process.
     void OnFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
                  uint32_t format);
     enum class LoadStage
@@ -99,15 +107,19 @@ public:
         Finished
     };
     void OnLoad(LoadStage stage);
+    void OnCommitted(const char* address);
     void OnDownloadRefused();
     void OnAnswering(bool answering);
+    void OnPingAnswered();
     void OnStopped(const std::string& why);
 
     // The window pump's side (platform/web/WebEvents.cpp): the engine page that takes the input,
     // what was routed to the page and must go there again (the buttons pressed on it and the keys,
     // by SDL scancode, pressed while it had the focus: their releases are the page's too), and the
     // check, once a pass, of a form page that never loaded or never submitted itself, of an answer
-    // that never finished loading, and of a page's process that stopped answering.
+    // that never finished loading, and of a page's process that stopped answering (asking a shown
+    // page's process for an answer every few seconds: a page the player leaves alone is sent nothing
+    // else).
     WebEnginePage& Engine() { return *m_page; }
     struct HeldInput
     {
@@ -120,6 +132,9 @@ public:
 private:
     WebView(int32_t width, int32_t height);
     void StartNext();
+    bool Silent(std::chrono::steady_clock::time_point now) const;
+    void CheckNavigation(std::chrono::steady_clock::time_point now);
+    void Ping(std::chrono::steady_clock::time_point now);
 
     // Where the request in flight stands: a form post goes through its self-submitting page first.
     enum class Navigation
@@ -137,12 +152,20 @@ private:
     std::string m_stopReason;
     std::deque<WebRequest> m_waiting;
     Navigation m_navigation = Navigation::Idle;
-    // Whether the navigation in flight has started loading, and since when it stands where it does.
+    // Whether the navigation in flight has started loading, and since when it stands where it does
+    // (its request, then the start of its load).
     bool m_loadStarted = false;
     std::chrono::steady_clock::time_point m_since{};
+    // Whether a document not our own was in the page's process, and since when.
+    bool m_serversPageRan = false;
+    std::chrono::steady_clock::time_point m_serversPageSince{};
     // Whether the engine last said the page's process answers, and since when it does not.
     bool m_answering = true;
     std::chrono::steady_clock::time_point m_silentSince{};
+    // Our own question to the page's process while it is shown: whether one waits for its answer,
+    // since when, and when the last was answered.
+    bool m_pingWaiting = false;
+    std::chrono::steady_clock::time_point m_pingSent{}, m_pingAnswered{};
     std::function<void(const std::string&)> m_refusalReport;
     bool m_refusalReported = false;
     std::vector<uint32_t> m_frame;

@@ -41,6 +41,8 @@ constexpr const char* kBackendLibrary = "libWPEBackend-fdo-1.0.so.1";
 // The engine's helper programs, beside the library unless WEBKIT_EXEC_PATH names their folder.
 constexpr const char* kHelperFolder = "wpe-webkit-1.1";
 constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
+// The script world of the program's questions to a page's process, apart from the page's own.
+constexpr const char* kPingWorld = "client-ping";
 // The memory a page's process may take (MB), and how often the engine measures it (seconds): a
 // process that cannot shrink below the limit is ended, and the page reports it ran out of memory.
 // The shop's pages need a small part of it; a page that keeps allocating (its own script, a
@@ -103,6 +105,11 @@ constexpr double kHiddenBusyShare = 0.6;
     X(webkit_website_data_manager_set_memory_pressure_settings)                                              \
     X(webkit_web_view_terminate_web_process)                                                                 \
     X(webkit_web_view_get_is_web_process_responsive)                                                         \
+    X(webkit_web_view_get_uri)                                                                               \
+    X(webkit_web_view_run_javascript_in_world)                                                               \
+    X(webkit_web_view_run_javascript_in_world_finish)                                                        \
+    X(webkit_javascript_result_unref)                                                                        \
+    X(g_error_free)                                                                                          \
     X(webkit_policy_decision_use)                                                                            \
     X(webkit_policy_decision_ignore)                                                                         \
     X(webkit_response_policy_decision_get_response)                                                          \
@@ -327,11 +334,13 @@ void DestroyBackend(void* data)
     delete link;
 }
 
-void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+void OnLoadChanged(WebKitWebView* page, WebKitLoadEvent event, gpointer data)
 {
     auto* view = static_cast<WebView*>(data);
     if (event == WEBKIT_LOAD_STARTED)
         view->OnLoad(WebView::LoadStage::Started);
+    else if (event == WEBKIT_LOAD_COMMITTED)
+        view->OnCommitted(Engine().call.webkit_web_view_get_uri(page));
     else if (event == WEBKIT_LOAD_FINISHED)
         view->OnLoad(WebView::LoadStage::Finished);
 }
@@ -422,6 +431,8 @@ public:
         auto& pages = Engine().pages;
         pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
         m_link->view = nullptr;
+        if (m_ping)
+            m_ping->page = nullptr;
         c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, &m_view);
         c.g_signal_handlers_disconnect_matched(m_page, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
         // Ended here, not asked to close: a page whose script keeps its thread busy never reads
@@ -441,13 +452,21 @@ public:
         m_endedFor = why;
         Engine().call.webkit_web_view_terminate_web_process(m_page);
     }
-    // Hidden, with no navigation in flight: the only state in which its process should be idle.
-    bool AtRest() const { return !m_view.IsShown() && m_view.IsSettled(); }
+    // Hidden, with no navigation in flight: the only state in which its process should be idle. A
+    // process that has run nothing of the server's is not judged: what it does is the engine's.
+    bool AtRest() const { return !m_view.IsShown() && m_view.IsSettled() && m_view.HasRunServersPage(); }
 
     bool Shows(const WebKitWebView* page) const { return page == m_page; }
     void RefuseDownload() { m_view.OnDownloadRefused(); }
-    // Ends the page's process, which stopped answering; the end is reported as such.
-    void End() override { EndFor("the page's process stopped answering"); }
+    void End(const char* why) override { EndFor(why); }
+    void Ping() override
+    {
+        if (m_ping)
+            return;
+        m_ping = new PingLink{this};
+        Engine().call.webkit_web_view_run_javascript_in_world(m_page, "0", kPingWorld, nullptr,
+                                                              OnPingAnswered, m_ping);
+    }
 
     void LoadHtml(const std::string& html) override
     {
@@ -538,8 +557,33 @@ private:
         page->m_view.OnAnswering(Engine().call.webkit_web_view_get_is_web_process_responsive(view));
     }
 
+    // A ping's answer (an error too: the process answered, or ended) comes after the page may have
+    // gone; the link, which the answer frees, forgets the page then.
+    struct PingLink
+    {
+        WpePage* page = nullptr;
+    };
+    static void OnPingAnswered(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        const WpeCalls& c = Engine().call;
+        GError* error = nullptr;
+        if (WebKitJavascriptResult* answer = c.webkit_web_view_run_javascript_in_world_finish(
+                reinterpret_cast<WebKitWebView*>(source), result, &error))
+            c.webkit_javascript_result_unref(answer);
+        if (error)
+            c.g_error_free(error);
+        auto* link = static_cast<PingLink*>(data);
+        if (link->page)
+        {
+            link->page->m_ping = nullptr;
+            link->page->m_view.OnPingAnswered();
+        }
+        delete link;
+    }
+
     WebView& m_view;
     const char* m_endedFor = nullptr;
+    PingLink* m_ping = nullptr;
     BackendLink* m_link = nullptr;
     wpe_view_backend* m_backend = nullptr;
     WebKitWebView* m_page = nullptr;

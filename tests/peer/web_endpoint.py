@@ -197,7 +197,12 @@ def main():
 # in its network process; it reads a byte of each before it makes the next, so the network process
 # has taken in each one before the next (which the page's process would otherwise queue); "busy"
 # keeps a core busy from a chain of short timers (50 ms of work each, for BUSY_SECONDS at most),
-# and so still answers between them.
+# and so still answers between them; "spin_later" is the shop's page whose script starts a loop that
+# never returns SPIN_LATER_SECONDS after it loaded (nothing sent to the page meanwhile). And one the
+# watchdog must leave alone: "webgl" draws a full-page WebGL scene with a heavy shader at every
+# animation frame (for WEBGL_SECONDS), with a few milliseconds of script work each, painting all the
+# time and letting the process's main thread go between frames (where WebGL is missing, the same on
+# a 2D canvas).
 BLOB_PAGE_CAP_MB = 3072
 BUSY_SECONDS = 60
 BLOB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
@@ -209,7 +214,35 @@ BUSY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n
              "var end = Date.now() + %d * 1000;\nfunction work() {\n  var until = Date.now() + 50;\n"
              "  while (Date.now() < until) {}\n  if (until < end)\n    setTimeout(work, 0);\n}\nwork();\n"
              "</script></body></html>\n" % (SHOP_COLOUR, BUSY_SECONDS)).encode("utf-8")
-WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE}
+SPIN_LATER_SECONDS = 5
+WEBGL_SECONDS = 60
+SPIN_LATER_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
+                   "setTimeout(function() { for (;;) {} }, %d * 1000);\n</script></body></html>\n"
+                   % (SHOP_COLOUR, SPIN_LATER_SECONDS)).encode("utf-8")
+WEBGL_PAGE = ("<!DOCTYPE html>\n<html><body style=\"margin: 0; background: %s\">\n"
+              "<canvas id=\"c\" width=\"780\" height=\"580\"></canvas>\n<script>\n"
+              "var canvas = document.getElementById(\"c\"), gl = canvas.getContext(\"webgl\");\n"
+              "var end = Date.now() + %d * 1000, frame = 0;\n"
+              "function shader(type, text) {\n  var s = gl.createShader(type);\n  gl.shaderSource(s, text);\n"
+              "  gl.compileShader(s);\n  return s;\n}\n"
+              "if (gl) {\n  var program = gl.createProgram();\n"
+              "  gl.attachShader(program, shader(gl.VERTEX_SHADER,\n"
+              "    \"attribute vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }\"));\n"
+              "  gl.attachShader(program, shader(gl.FRAGMENT_SHADER,\n"
+              "    \"precision mediump float; uniform float t; void main() { vec2 q = gl_FragCoord.xy / 97.0;\" +\n"
+              "    \" float v = 0.0; for (int i = 0; i < 24; ++i) v += sin(q.x * float(i) + t) * cos(q.y - t);\" +\n"
+              "    \" gl_FragColor = vec4(0.12 + 0.01 * v, 0.37, 0.55, 1.0); }\"));\n"
+              "  gl.linkProgram(program);\n  gl.useProgram(program);\n  gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());\n"
+              "  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);\n"
+              "  gl.enableVertexAttribArray(0);\n  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);\n"
+              "  var t = gl.getUniformLocation(program, \"t\");\n}\n"
+              "var context2d = gl ? null : canvas.getContext(\"2d\");\n"
+              "function draw() {\n  var until = Date.now() + 8;\n  while (Date.now() < until) {}\n  ++frame;\n"
+              "  if (gl) {\n    gl.uniform1f(t, frame / 10);\n    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);\n  } else {\n"
+              "    context2d.fillStyle = frame %% 2 ? \"#1f5f8b\" : \"#1f5f8c\";\n    context2d.fillRect(0, 0, 780, 580);\n  }\n"
+              "  if (Date.now() < end)\n    requestAnimationFrame(draw);\n}\nrequestAnimationFrame(draw);\n"
+              "</script></body></html>\n" % (SHOP_COLOUR, WEBGL_SECONDS)).encode("utf-8")
+WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE, "spin_later": SPIN_LATER_PAGE, "webgl": WEBGL_PAGE}
 ANSWERS += tuple(WATCHED_PAGES)
 
 if __name__ == "__main__":

@@ -16,9 +16,11 @@
 #include <SDL.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -346,6 +348,9 @@ void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs
     if (!MakeViewer(why))
         GTEST_SKIP() << why;
     ASSERT_TRUE(viewer->Show());
+    // Timed from the post the page answers: the engine's start of its process before it is not the
+    // page's doing, and takes long on a loaded machine.
+    ASSERT_TRUE(PumpUntil([&] { return !Posts().empty(); })) << peer.LogText();
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
     std::chrono::steady_clock::duration longestPass{};
@@ -370,7 +375,14 @@ void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs
                 peakMb, passes, ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running with " << peakMb << " MB";
     EXPECT_LT(ms(last - start), withinMs);
-    EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
+    // A loop that never returns does not answer the question the program puts to a shown page's
+    // process either: on a loaded machine, where the page allocates slowly, that can end it first,
+    // before its process is far past the limit.
+    const std::string stop = viewer->browser->StopReason();
+    if (stop == "the page's process stopped answering")
+        EXPECT_LT(peakMb, 768) << "far past the memory limit, and not ended for it";
+    else
+        EXPECT_EQ(stop, "the page's process ran out of memory");
     EXPECT_LT(peakMb, peakBoundMb);
     EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
     EXPECT_FALSE(Posts().empty()) << peer.LogText();
@@ -385,7 +397,7 @@ void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs
         std::string text;
         for (const auto& report : log.Reports())
             text += report.text;
-        EXPECT_NE(text.find("ran out of memory"), std::string::npos) << text;
+        EXPECT_NE(text.find(stop), std::string::npos) << text;
     }
     EXPECT_EQ(viewer->browser, nullptr);
     saved ? ::setenv("CLIENT_URL_OPENER", savedOpener.c_str(), 1) : ::unsetenv("CLIENT_URL_OPENER");
@@ -498,22 +510,25 @@ INSTANTIATE_TEST_SUITE_P(Answers, WebShopDownloadTest, testing::Values("download
                          [](const testing::TestParamInfo<const char*>& info) { return info.param; });
 
 // The page's script keeps its process from answering: a loop that never returns, or alert() after
-// alert() (each answered at once, as the shop shows no dialogs). The showing's post waits behind
-// the answer, which never finishes loading, for the answer's limit (10 s); then the page's process,
-// which does not take the form page, is ended: some seconds after the engine says it stopped
-// answering (the loop), or at the form page's limit (10 s; the engine does not count a process
-// busy with dialogs as not answering). The viewer takes the path of a stopped page: the next
-// showing says why in the log and posts through the desktop's browser (a fake one that posts the
-// form as a browser would).
+// alert() (each answered at once, as the shop shows no dialogs). Shown, the page's process is asked
+// for an answer every few seconds and is ended some seconds after it stops answering (the engine
+// does not count a process busy with dialogs as not answering, but the question waits too). Hidden,
+// nothing asks it: the hiding's post waits behind the answer, which never finishes loading, for the
+// answer's limit (10 s); then the page's process, which does not take the form page, is ended: some
+// seconds after the engine says it stopped answering (the loop), or at the form page's limit (10 s;
+// the dialogs). The viewer takes the path of a stopped page: the next showing says why in the log
+// and posts through the desktop's browser (a fake one that posts the form as a browser would).
 struct StalledPage
 {
     const char* answer;
-    long endedWithinMs; // of the showing
+    bool shown;
+    long endedWithinMs; // of the showing, or of the hiding's post
+    const char* reason;
 };
 
 void PrintTo(const StalledPage& page, std::ostream* out)
 {
-    *out << page.answer;
+    *out << page.answer << (page.shown ? " shown" : " hidden");
 }
 
 class WebShopStalledPageTest : public WebShopFaultyPageTest, public testing::WithParamInterface<StalledPage>
@@ -530,7 +545,10 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     const ScopedEnv opener("CLIENT_URL_OPENER",
                            (testkit::SourceDir() / "tests" / "peer" / "fake_browser.py").string());
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
-    ASSERT_TRUE(viewer->Show());
+    if (GetParam().shown)
+        ASSERT_TRUE(viewer->Show());
+    else
+        viewer->Hide();
     ASSERT_NE(viewer->browser, nullptr) << "the page was ended before the showing";
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
@@ -549,7 +567,7 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     std::printf("page ended after %ld ms, longest pass %ld ms\n", ms(last - start), ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running after " << ms(last - start) << " ms";
     EXPECT_LT(ms(last - start), GetParam().endedWithinMs);
-    EXPECT_EQ(viewer->browser->StopReason(), "the page's process stopped answering");
+    EXPECT_EQ(viewer->browser->StopReason(), GetParam().reason);
     EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
     EXPECT_TRUE(PageProcessesEndWithin(3000)) << "the page's process outlived its end";
 
@@ -558,7 +576,7 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     {
         testkit::LogCapture log;
         ASSERT_TRUE(viewer->Show()) << "opened in the desktop's browser";
-        EXPECT_TRUE(log.Contains("stopped answering"));
+        EXPECT_TRUE(log.Contains(GetParam().reason));
     }
     EXPECT_EQ(viewer->browser, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 1; })) << peer.LogText();
@@ -569,11 +587,19 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     EXPECT_EQ(Posts(), std::vector<std::string>(posted + 2, accepted));
 }
 
-// The answer's limit, then the engine's 3 s and the program's 2 s (the loop) or the form page's
-// limit (the dialogs), with 2 s to spare.
+// Shown: the question every 2 s, its 3 s and the program's 2 s, or the engine's own report of the
+// showing's form page (the answer's limit, its 3 s and 2 s). Hidden: the answer's limit, then the
+// engine's 3 s and the program's 2 s (the loop) or the form page's limit (the dialogs). Each with
+// some seconds to spare.
+constexpr const char* kSilentStop = "the page's process stopped answering";
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
-                         testing::Values(StalledPage{"spin", 17000}, StalledPage{"alert", 22000}),
-                         [](const testing::TestParamInfo<StalledPage>& info) { return info.param.answer; });
+                         testing::Values(StalledPage{"spin", true, 17000, kSilentStop},
+                                         StalledPage{"alert", true, 17000, kSilentStop},
+                                         StalledPage{
+                                             "alert", false, 24000,
+                                             "the page's process did not load the form page within 10 s"}),
+                         [](const testing::TestParamInfo<StalledPage>& info)
+                         { return std::string(info.param.answer) + (info.param.shown ? "" : "_hidden"); });
 
 class WebShopEndlessTest : public WebShopFaultyPageTest
 {
@@ -620,7 +646,8 @@ protected:
         return mb;
     }
     // Draws and runs the engine as the game's frames do until `done` holds or `ms` have passed,
-    // noting the longest pass and the network process's peak.
+    // noting the longest pass (without the test's own look at the processes, which on a loaded
+    // machine with many processes takes long) and the network process's peak.
     bool DrawUntil(const std::function<bool()>& done, long ms)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -631,10 +658,12 @@ protected:
                 return false;
             Draw();
             platform::WebPumpEngine();
+            const auto looked = std::chrono::steady_clock::now();
             peakNetworkMb = std::max(peakNetworkMb, NetworkMb());
+            const auto look = std::chrono::steady_clock::now() - looked;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const auto now = std::chrono::steady_clock::now();
-            longestPassMs = std::max(longestPassMs, Ms(now - last));
+            longestPassMs = std::max(longestPassMs, Ms(now - last - look));
             last = now;
         }
         return true;
@@ -740,5 +769,144 @@ TEST_F(WebShopBusyTest, APageThatKeepsACoreBusyWhileTheShopIsHiddenIsEnded)
     EXPECT_LT(endedMs, 6000);
     ExpectNextShowingPosts("kept a core busy");
 }
+
+class WebShopSlowStartTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopSlowStartTest() : WebShopWatchedPageTest("shop") { recording = false; }
+};
+
+// On a loaded machine the engine's page process can take many seconds to start. Here it is stopped
+// as soon as it appears and let go after longer than every limit, while the viewer is made and
+// shown at once (a click on the item mall's button): the process has run nothing of the server's,
+// so it is not ended; its requests wait for it, and once it runs the log-in is posted and the
+// shop's page drawn. Later hidings and showings post as ever.
+TEST_F(WebShopSlowStartTest, APageProcessHeldAtItsStartIsNotEndedAndPostsOnceItRuns)
+{
+    constexpr auto kHeld = std::chrono::seconds(12);
+    std::atomic<bool> stopWatching{false};
+    std::atomic<int> held{0};
+    std::thread holder(
+        [&]
+        {
+            while (!stopWatching && held == 0)
+            {
+                const auto processes = PageProcesses();
+                if (!processes.empty() && ::kill(processes.front().first, SIGSTOP) == 0)
+                    held = processes.front().first;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    std::string why;
+    const bool made = MakeViewer(why) && viewer->Show();
+    const auto start = std::chrono::steady_clock::now();
+    const bool caught = made && DrawUntil([&] { return held != 0; }, kEngineWaitMs);
+    stopWatching = true;
+    holder.join();
+    const auto release = [&]
+    {
+        if (held != 0)
+            ::kill(held, SIGCONT);
+        held = 0;
+    };
+    if (!made)
+    {
+        release();
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(caught) << "no page process appeared";
+    const bool ended = DrawUntil([&] { return !viewer->browser->IsAlive(); },
+                                 long(std::chrono::duration_cast<std::chrono::milliseconds>(kHeld).count()));
+    release();
+    ASSERT_FALSE(ended) << viewer->browser->StopReason();
+    EXPECT_TRUE(Posts().empty()) << "posted while held";
+
+    // Once it runs, the shop's page is posted and drawn.
+    const int32_t left = viewer->BrowserX(), top = viewer->BrowserY();
+    ASSERT_TRUE(DrawUntil([&] { return !Posts().empty() && At(left + 700, top + 500) == kShopColour; },
+                          kEngineWaitMs))
+        << (viewer->browser->IsAlive() ? "" : viewer->browser->StopReason()) << "\n"
+        << peer.LogText();
+    std::printf("posted and drawn %ld ms after the showing (held %ld ms)\n",
+                Ms(std::chrono::steady_clock::now() - start), long(kHeld.count() * 1000));
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    const size_t posted = Posts().size();
+    viewer->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 2; })) << peer.LogText();
+    EXPECT_EQ(Posts(), std::vector<std::string>(posted + 2, "/cb_auth.action\ttester\t1"));
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+}
+
+// A page left shown, which nothing is sent to: one that starts a loop that never returns some
+// seconds after it loaded is ended within a few seconds of it, while a heavy WebGL page, which
+// paints all the time and lets its process go between frames, lives on and posts.
+struct ShownPage
+{
+    const char* answer;
+    bool spins;
+};
+
+void PrintTo(const ShownPage& page, std::ostream* out)
+{
+    *out << page.answer;
+}
+
+class WebShopShownPageTest : public WebShopWatchedPageTest, public testing::WithParamInterface<ShownPage>
+{
+protected:
+    WebShopShownPageTest() : WebShopWatchedPageTest(GetParam().answer) {}
+};
+
+TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesOn)
+{
+    // tests/peer/web_endpoint.py's SPIN_LATER_SECONDS; then the process is asked every 2 s and
+    // given 3 s and 2 s more, with room for a loaded machine. The painting page is watched as long
+    // as the spinning one would have been given after it spun.
+    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 12000, kLivesOnMs = 12000;
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(DrawUntil([&] { return Posts().size() == 2; }, kEngineWaitMs)) << peer.LogText();
+    // The showing's answer loads from here on; its page starts spinning 5 s after.
+    const auto answered = std::chrono::steady_clock::now();
+    uint64_t paintedAtSpin = 0;
+    DrawUntil(
+        [&]
+        {
+            if (Ms(std::chrono::steady_clock::now() - answered) < kSpinsAfterMs)
+                paintedAtSpin = viewer->browser->FrameSerial();
+            return !viewer->browser->IsAlive();
+        },
+        GetParam().spins ? kEndedWithinMs : kLivesOnMs);
+    const long ranMs = Ms(std::chrono::steady_clock::now() - answered);
+    std::printf("%s page: %s %ld ms after the showing's post; %llu frames painted; longest pass %ld ms\n",
+                GetParam().answer, viewer->browser->IsAlive() ? "alive" : "ended", ranMs,
+                static_cast<unsigned long long>(viewer->browser->FrameSerial()), longestPassMs);
+    if (GetParam().spins)
+    {
+        ASSERT_FALSE(viewer->browser->IsAlive()) << "still running " << ranMs << " ms after the answer";
+        EXPECT_GT(ranMs, kSpinsAfterMs) << "ended before it spun";
+        EXPECT_EQ(viewer->browser->StopReason(), "the page's process stopped answering");
+        ExpectNextShowingPosts("stopped answering");
+        return;
+    }
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    EXPECT_GT(viewer->browser->FrameSerial(), paintedAtSpin + 10) << "the page stopped painting";
+    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+    viewer->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WebShopShownPageTest,
+                         testing::Values(ShownPage{"spin_later", true}, ShownPage{"webgl", false}),
+                         [](const testing::TestParamInfo<ShownPage>& info) { return info.param.answer; });
 
 } // namespace
