@@ -211,19 +211,19 @@ BUSY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n
              "</script></body></html>\n" % (SHOP_COLOUR, BUSY_SECONDS)).encode("utf-8")
 WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE}
 
-# Pages that leave something behind them: "indexeddb" stores values of 8 MB in IndexedDB, each once
+# Pages that leave something behind them: "indexeddb" stores values of 16 MB in IndexedDB, each once
 # the one before is stored, up to STORED_PAGE_IDB_MB (which the engine keeps in its network process,
 # below that process's limit), then allocates in its own process as "memory" does, up to
 # MEMORY_PAGE_CAP_MB; it opens the database a second after its load (opened while the page still
 # loads, this engine never answers). "webgl_programs" compiles and draws with WEBGL_PROGRAMS
 # distinct WebGL programs, 20 at a time between timers, and then turns its background to
 # SHOP_COLOUR; without WebGL it turns grey (#808080) at once.
-STORED_PAGE_IDB_MB = 320
+STORED_PAGE_IDB_MB = 160
 WEBGL_PROGRAMS = 40
-INDEXEDDB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar chunk = new Uint8Array(8 << 20);\n"
+INDEXEDDB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar chunk = new Uint8Array(16 << 20);\n"
                   "var stored = 0, kept = [];\nfunction eat() {\n  if (kept.length * 8 < %d)\n"
                   "    kept.push(new Array(1 << 20).fill(kept.length));\n  setTimeout(eat, 20);\n}\n"
-                  "function fill(db) {\n  if (stored * 8 >= %d)\n    return eat();\n  chunk[0] = stored & 255;\n"
+                  "function fill(db) {\n  if (stored * 16 >= %d)\n    return eat();\n  chunk[0] = stored & 255;\n"
                   "  var t = db.transaction(\"kept\", \"readwrite\");\n  t.objectStore(\"kept\").put(chunk, stored++);\n"
                   "  t.oncomplete = function() { setTimeout(function() { fill(db); }, 10); };\n}\n"
                   "window.onload = function() {\n  setTimeout(function() {\n    var open = indexedDB.open(\"kept\", 1);\n"

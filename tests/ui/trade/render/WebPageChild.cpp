@@ -36,7 +36,9 @@ int main(int argc, char** argv)
         return kEngineMissing;
     }
     view->Show(true);
-    if (!view->Load({"POST", argv[1], "Content-Type: application/x-www-form-urlencoded\n",
+    if (!view->Load({"POST",
+                     argv[1],
+                     "Content-Type: application/x-www-form-urlencoded\n",
                      {{"id", argv[2]}, {"chk", argv[3]}}}))
         return 2;
     for (;;)

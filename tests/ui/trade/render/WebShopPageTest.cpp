@@ -794,7 +794,7 @@ protected:
 };
 
 // A page's IndexedDB is kept in the engine's network process (in memory: the store is ephemeral),
-// and outlives the page's process. The page stores 320 MB there, below that process's limit, then
+// and outlives the page's process. The page stores 160 MB there, below that process's limit, then
 // allocates in its own process until it is ended at the limit: what it stored is cleared, the
 // network process falls back well below the limit, and a later page starts and posts.
 TEST_F(WebShopStoredDataTest, APageThatFillsIndexedDbIsEndedAndWhatItStoredGoesWithIt)
@@ -811,7 +811,8 @@ TEST_F(WebShopStoredDataTest, APageThatFillsIndexedDbIsEndedAndWhatItStoredGoesW
     ASSERT_FALSE(viewer->browser->IsAlive())
         << "still running with the network process at " << atEndMb << " MB";
     EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
-    const bool back = DrawUntil([&] { return NetworkMb() < 200; }, 10000);
+    // Idle, it holds some 40-60 MB.
+    const bool back = DrawUntil([&] { return NetworkMb() < 120; }, 10000);
     std::printf("page ended after %ld ms, the network process at %ld MB then, %ld MB after; longest pass %ld "
                 "ms\n",
                 endedMs, atEndMb, NetworkMb(), longestPassMs);
