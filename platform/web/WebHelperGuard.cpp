@@ -45,6 +45,8 @@ bool WebHelperGuard::Arm(std::string& why)
     std::string preload = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
     if (const char* before = std::getenv("LD_PRELOAD"); before && *before)
         preload += std::string(":") + before;
+    // A known compromise: the environment is changed while the program's other threads run (the
+    // engine starts when the shop is first shown); none of them is meant to read it after start-up.
     ::setenv("LD_PRELOAD", preload.c_str(), 1);
     ::setenv(kOwnerVariable, std::to_string(::getpid()).c_str(), 1);
     return true;

@@ -561,10 +561,13 @@ constexpr const char* kEngineEnded =
 
 // A page ended for memory may have stored data (IndexedDB, caches) that outlives its process in the
 // engine's network process, in memory, as the store is ephemeral: all of it is cleared, so that the
-// network process falls back to its idle size and the next page starts within the limit.
+// network process falls back to its idle size and the next page starts within the limit. (An
+// ended engine's network process was killed, and its data with it; asking would start another.)
 void ForgetStoredDataAfter(const char* why)
 {
     const WpeCalls& c = Engine().call;
+    if (Engine().ended)
+        return;
     if (std::string_view(why) == kNetworkMemoryStop ||
         std::string_view(why) == EndOfProcess(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT))
         c.webkit_website_data_manager_clear(c.webkit_web_context_get_website_data_manager(Engine().context),

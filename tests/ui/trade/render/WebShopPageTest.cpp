@@ -886,10 +886,16 @@ TEST_F(WebShopShaderCacheTest, APagesWebGlProgramsAreNotKeptInTheCacheFolder)
     std::printf("the page made its programs in %ld ms\n", Ms(std::chrono::steady_clock::now() - start));
     viewer.reset();
     ASSERT_TRUE(PageProcessesEndWithin(3000));
-    std::string grown;
+    size_t files = 0;
+    uintmax_t bytes = 0;
+    std::string some;
     for (const auto& [name, size] : CacheFiles())
-        grown += name + " (" + std::to_string(size) + " bytes)\n";
-    EXPECT_EQ(grown, "") << "written under XDG_CACHE_HOME";
+    {
+        bytes += size;
+        if (++files <= 3)
+            some += name + "\n";
+    }
+    EXPECT_EQ(files, 0u) << bytes << " bytes written under XDG_CACHE_HOME, among them:\n" << some;
 }
 
 class WebShopBusyTest : public WebShopWatchedPageTest
