@@ -12,7 +12,8 @@
 //
 // Any other program (one the client starts later, such as the desktop's browser, inherits the
 // variables) takes the library and its variable out of its environment and is left alone. Nothing
-// of the program's own may be included here: the library runs inside programs that are not ours.
+// of the program's own but PreloadList.h may be included here: the library runs inside programs
+// that are not ours.
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
@@ -21,6 +22,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "platform/webguard/PreloadList.h"
+
 namespace
 {
 
@@ -28,18 +31,6 @@ namespace
 // helper programs.
 constexpr const char* kOwnerVariable = "CLIENT_WEB_ENGINE_OWNER";
 constexpr const char* kHelpers[] = {"WPEWebProcess", "WPENetworkProcess"};
-
-long OwnerPid(const char* text)
-{
-    long pid = 0;
-    for (; text && *text >= '0' && *text <= '9'; ++text)
-    {
-        pid = pid * 10 + (*text - '0');
-        if (pid > 0x3FFFFFFF)
-            return 0;
-    }
-    return text && *text == 0 ? pid : 0;
-}
 
 bool IsEngineHelper()
 {
@@ -56,39 +47,15 @@ bool IsEngineHelper()
     return false;
 }
 
-// Takes `self` out of the list of libraries to preload (entries separated by colons or spaces), so
-// that what this program starts does not load it again. A list too long to copy is left as it is.
+// Takes `self` out of the list of libraries to preload, so that what this program starts does not
+// load it again. A list too long to copy is left as it is.
 void LeaveThePreloadList(const char* self)
 {
     const char* list = ::getenv("LD_PRELOAD");
-    if (!list || !self || !*self)
-        return;
-    const size_t selfLength = ::strlen(self);
     char kept[8192];
-    size_t used = 0;
-    bool found = false;
-    for (const char* entry = list; *entry;)
-    {
-        const size_t length = ::strcspn(entry, ": ");
-        if (length == selfLength && ::strncmp(entry, self, length) == 0)
-            found = true;
-        else if (length > 0)
-        {
-            if (used + length + 2 > sizeof kept)
-                return;
-            if (used > 0)
-                kept[used++] = ':';
-            ::memcpy(kept + used, entry, length);
-            used += length;
-        }
-        entry += length;
-        if (*entry)
-            ++entry;
-    }
-    if (!found)
+    if (!webguard::WithoutPreloadEntry(list, self, kept, sizeof kept))
         return;
-    kept[used] = 0;
-    if (used > 0)
+    if (kept[0])
         ::setenv("LD_PRELOAD", kept, 1);
     else
         ::unsetenv("LD_PRELOAD");
@@ -96,7 +63,7 @@ void LeaveThePreloadList(const char* self)
 
 __attribute__((constructor)) void GuardEngineHelper()
 {
-    const long owner = OwnerPid(::getenv(kOwnerVariable));
+    const long owner = webguard::ReadProcessId(::getenv(kOwnerVariable));
     Dl_info self{};
     if (::dladdr(reinterpret_cast<void*>(&GuardEngineHelper), &self))
         LeaveThePreloadList(self.dli_fname);
