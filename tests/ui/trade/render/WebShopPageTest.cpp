@@ -768,6 +768,7 @@ TEST_F(WebShopKilledClientTest, ThePageProcessEndsWithinASecondOfTheClientsDeath
                 page = pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // 77: the engine cannot start here (web_page_child says why).
     if (page == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 77)
         GTEST_SKIP() << dir.Read("child.txt");
     ::kill(client, SIGKILL);
