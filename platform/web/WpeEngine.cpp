@@ -19,6 +19,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <wayland-server.h>
@@ -28,6 +29,7 @@
 
 #include "platform/sys/Clock.h"
 #include "platform/web/ChildProcesses.h"
+#include "platform/web/WebHelperGuard.h"
 #include "platform/web/WebView.h"
 
 namespace platform
@@ -103,6 +105,8 @@ constexpr double kHiddenBusyShare = 0.6;
     X(webkit_memory_pressure_settings_set_poll_interval)                                                     \
     X(webkit_memory_pressure_settings_free)                                                                  \
     X(webkit_website_data_manager_set_memory_pressure_settings)                                              \
+    X(webkit_web_context_get_website_data_manager)                                                           \
+    X(webkit_website_data_manager_clear)                                                                     \
     X(webkit_web_view_terminate_web_process)                                                                 \
     X(webkit_web_view_get_is_web_process_responsive)                                                         \
     X(webkit_web_view_get_uri)                                                                               \
@@ -175,6 +179,7 @@ struct WpeEngine
     WatchTime nextMemoryWatch{};
     std::optional<WatchTime> networkOverSince;
     std::vector<HiddenCpu> hiddenCpu;
+    WebHelperGuard guard;
 };
 
 WpeEngine& Engine()
@@ -198,7 +203,7 @@ std::string HelperFolder(void* webkit)
 }
 
 // Loads the libraries and every call; the engine's helper programs must be there too, as the engine
-// ends the whole process when it cannot start one.
+// ends the whole process when it cannot start one, and their guard is armed before it starts any.
 bool Load(WpeEngine& e)
 {
     void* webkit = ::dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
@@ -239,7 +244,7 @@ bool Load(WpeEngine& e)
                         (helpers.empty() ? std::string("its folder") : helpers);
             return false;
         }
-    return true;
+    return e.guard.Arm(e.failure);
 }
 
 // Ephemeral (cookies, cache and storage stay in memory and go with the process), with the memory
@@ -398,6 +403,8 @@ uint32_t PointerModifiers(uint32_t held)
     return m;
 }
 
+void ForgetStoredDataAfter(const char* why);
+
 class WpePage final : public WebEnginePage
 {
 public:
@@ -526,9 +533,11 @@ private:
     static void OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
     {
         auto* page = static_cast<WpePage*>(data);
-        page->m_view.OnStopped(page->m_endedFor && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API
-                                   ? page->m_endedFor
-                                   : EndOfProcess(reason));
+        const char* why = page->m_endedFor && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API
+                              ? page->m_endedFor
+                              : EndOfProcess(reason);
+        ForgetStoredDataAfter(why);
+        page->m_view.OnStopped(why);
     }
     // The shop shows its pages in place: a response the page cannot show, or one sent as a file to
     // save, is refused instead of downloaded, and so is a new window (there is none to open it in).
@@ -593,6 +602,21 @@ constexpr const char* kNetworkMemoryStop = "the engine's network process ran out
 constexpr const char* kHiddenBusyStop = "the page's process kept a core busy while the shop was hidden";
 constexpr const char* kEngineEnded =
     "the web engine was ended, as its network process stayed over its memory limit";
+
+// A page ended for memory may have stored data (IndexedDB, caches) that outlives its process in the
+// engine's network process, in memory, as the store is ephemeral: all of it is cleared, so that the
+// network process falls back to its idle size and the next page starts within the limit. (An
+// ended engine's network process was killed, and its data with it; asking would start another.)
+void ForgetStoredDataAfter(const char* why)
+{
+    const WpeCalls& c = Engine().call;
+    if (Engine().ended)
+        return;
+    if (std::string_view(why) == kNetworkMemoryStop ||
+        std::string_view(why) == EndOfProcess(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT))
+        c.webkit_website_data_manager_clear(c.webkit_web_context_get_website_data_manager(Engine().context),
+                                            WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+}
 
 // The engine does not say which process is a page's, so the watchdog ends every page: the program
 // shows one at a time.

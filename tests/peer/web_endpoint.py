@@ -243,6 +243,42 @@ WEBGL_PAGE = ("<!DOCTYPE html>\n<html><body style=\"margin: 0; background: %s\">
               "  if (Date.now() < end)\n    requestAnimationFrame(draw);\n}\nrequestAnimationFrame(draw);\n"
               "</script></body></html>\n" % (SHOP_COLOUR, WEBGL_SECONDS)).encode("utf-8")
 WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE, "spin_later": SPIN_LATER_PAGE, "webgl": WEBGL_PAGE}
+
+# Pages that leave something behind them: "indexeddb" stores values of 16 MB in IndexedDB, each once
+# the one before is stored, up to STORED_PAGE_IDB_MB (which the engine keeps in its network process,
+# below that process's limit), then allocates in its own process as "memory" does, up to
+# MEMORY_PAGE_CAP_MB; it opens the database a second after its load (opened while the page still
+# loads, this engine never answers). "webgl_programs" compiles and draws with WEBGL_PROGRAMS
+# distinct WebGL programs, 20 at a time between timers, and then turns its background to
+# SHOP_COLOUR; without WebGL it turns grey (#808080) at once.
+STORED_PAGE_IDB_MB = 160
+WEBGL_PROGRAMS = 40
+INDEXEDDB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar chunk = new Uint8Array(16 << 20);\n"
+                  "var stored = 0, kept = [];\nfunction eat() {\n  if (kept.length * 8 < %d)\n"
+                  "    kept.push(new Array(1 << 20).fill(kept.length));\n  setTimeout(eat, 20);\n}\n"
+                  "function fill(db) {\n  if (stored * 16 >= %d)\n    return eat();\n  chunk[0] = stored & 255;\n"
+                  "  var t = db.transaction(\"kept\", \"readwrite\");\n  t.objectStore(\"kept\").put(chunk, stored++);\n"
+                  "  t.oncomplete = function() { setTimeout(function() { fill(db); }, 10); };\n}\n"
+                  "window.onload = function() {\n  setTimeout(function() {\n    var open = indexedDB.open(\"kept\", 1);\n"
+                  "    open.onupgradeneeded = function() { open.result.createObjectStore(\"kept\"); };\n"
+                  "    open.onsuccess = function() { fill(open.result); };\n  }, 1000);\n};\n"
+                  "</script></body></html>\n" % (SHOP_COLOUR, MEMORY_PAGE_CAP_MB, STORED_PAGE_IDB_MB)).encode("utf-8")
+WEBGL_PROGRAMS_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: #ffffff\">\n<canvas width=\"64\" height=\"64\">"
+                       "</canvas>\n<script>\nvar gl = document.querySelector(\"canvas\").getContext(\"webgl\");\n"
+                       "var made = 0;\nfunction shader(type, text) {\n  var s = gl.createShader(type);\n"
+                       "  gl.shaderSource(s, text);\n  gl.compileShader(s);\n  return s;\n}\n"
+                       "function batch() {\n  for (var i = 0; i < 20 && made < %d; ++i, ++made) {\n"
+                       "    var p = gl.createProgram();\n"
+                       "    gl.attachShader(p, shader(gl.VERTEX_SHADER, \"attribute vec4 a; void main() "
+                       "{ gl_Position = a * \" + made + \".0; gl_PointSize = 1.0; }\"));\n"
+                       "    gl.attachShader(p, shader(gl.FRAGMENT_SHADER, \"precision mediump float; void main() "
+                       "{ gl_FragColor = vec4(\" + made + \".0 / %d.0, 0.5, 0.5, 1.0); }\"));\n"
+                       "    gl.linkProgram(p);\n    gl.useProgram(p);\n    gl.drawArrays(gl.POINTS, 0, 1);\n"
+                       "    gl.deleteProgram(p);\n  }\n  if (made < %d)\n    setTimeout(batch, 0);\n  else\n"
+                       "    document.body.style.background = \"%s\";\n}\nif (gl)\n  batch();\nelse\n"
+                       "  document.body.style.background = \"#808080\";\n</script></body></html>\n"
+                       % (WEBGL_PROGRAMS, WEBGL_PROGRAMS, WEBGL_PROGRAMS, SHOP_COLOUR)).encode("utf-8")
+WATCHED_PAGES.update({"indexeddb": INDEXEDDB_PAGE, "webgl_programs": WEBGL_PROGRAMS_PAGE})
 ANSWERS += tuple(WATCHED_PAGES)
 
 if __name__ == "__main__":

@@ -16,7 +16,10 @@
 #include <SDL.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +40,8 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/web/WebEvents.h"
 #include "shell/Deployment.h"
+
+extern char** environ;
 
 namespace
 {
@@ -248,10 +253,10 @@ TEST_F(WebShopPostsTest, TheLogInFormIsPostedWhenMadeShownAndHidden)
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
-// The engine's page processes (WPEWebProcess, or the helper `name`) this process started that still
-// run (a process that ended and was not reaped yet holds no memory), each with its resident memory
-// in MB.
-std::vector<std::pair<int, long>> PageProcesses(const std::string& program = "WPEWebProcess")
+// The engine's page processes (WPEWebProcess, or the helper `name`) this process (or `parent`)
+// started that still run (a process that ended and was not reaped yet holds no memory), each with
+// its resident memory in MB.
+std::vector<std::pair<int, long>> PageProcesses(const std::string& program = "WPEWebProcess", int parent = 0)
 {
     std::vector<std::pair<int, long>> found;
     DIR* proc = ::opendir("/proc");
@@ -262,7 +267,7 @@ std::vector<std::pair<int, long>> PageProcesses(const std::string& program = "WP
         const int pid = std::atoi(entry->d_name);
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string line, name, state;
-        int parent = 0;
+        int ppid = 0;
         long rssKb = 0;
         for (int lines = 0; pid > 0 && lines < 64 && std::getline(status, line); ++lines)
         {
@@ -271,12 +276,13 @@ std::vector<std::pair<int, long>> PageProcesses(const std::string& program = "WP
             else if (line.rfind("State:", 0) == 0)
                 state = line.substr(line.find_first_not_of(" \t", 6), 1);
             else if (line.rfind("PPid:", 0) == 0)
-                parent = std::atoi(line.c_str() + 5);
+                ppid = std::atoi(line.c_str() + 5);
             else if (line.rfind("VmRSS:", 0) == 0)
                 rssKb = std::atol(line.c_str() + 6);
         }
         // The kernel keeps 15 bytes of a program's name.
-        if (parent == ::getpid() && name == program.substr(0, 15) && state != "Z" && state != "X")
+        if (ppid == (parent ? parent : ::getpid()) && name == program.substr(0, 15) && state != "Z" &&
+            state != "X")
             found.emplace_back(pid, rssKb / 1024);
     }
     ::closedir(proc);
@@ -740,6 +746,185 @@ TEST_F(WebShopBlobTest, APageThatKeepsMakingBlobsIsEndedAtTheNetworkProcesssLimi
     EXPECT_NE(viewer->browser->StopReason().find("process ran out of memory"), std::string::npos)
         << viewer->browser->StopReason();
     ExpectNextShowingPosts("ran out of memory");
+}
+
+// The client's process killed while its page's script allocates in a loop that never returns: the
+// client's watchdog goes with it, and the kernel ends the page's process (its parent-death signal,
+// set by the guard library the engine's processes load). The client is a program of its own,
+// web_page_child beside this test, that opens the page as the viewer does.
+class WebShopKilledClientTest : public WebShopFaultyPageTest
+{
+protected:
+    WebShopKilledClientTest() : WebShopFaultyPageTest("memory_loop") {}
+    // Whether the process `pid` still runs (a process that ended, reaped or not, holds nothing).
+    static bool Runs(int pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z' &&
+               text[close + 2] != 'X';
+    }
+};
+
+TEST_F(WebShopKilledClientTest, ThePageProcessEndsWithinASecondOfTheClientsDeath)
+{
+    const std::filesystem::path child =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "web_page_child";
+    const std::string output = dir.File("child.txt");
+    const std::string check = net.CashShopCheck;
+    std::vector<std::string> args = {child.string(), DeploymentCashShopPage(), "tester", check};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t client = -1;
+    ASSERT_EQ(::posix_spawn(&client, child.c_str(), &actions, nullptr, argv.data(), environ), 0) << child;
+    posix_spawn_file_actions_destroy(&actions);
+    // The page's process, once its script has taken 200 MB (the child's watchdog ends it at 512).
+    int page = 0;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEngineWaitMs);
+    while (page == 0 && std::chrono::steady_clock::now() < end && ::waitpid(client, &status, WNOHANG) == 0)
+    {
+        for (const auto& [pid, mb] : PageProcesses("WPEWebProcess", client))
+            if (mb >= 200)
+                page = pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // 77: the engine cannot start here (web_page_child says why).
+    if (page == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << dir.Read("child.txt");
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_NE(page, 0) << "the page never allocated; the child said:\n"
+                       << dir.Read("child.txt") << peer.LogText();
+    while (Runs(page) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const long ms =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
+                 .count());
+    std::printf("the page's process ended %ld ms after the client\n", ms);
+    EXPECT_FALSE(Runs(page)) << "the page's process still runs 3 s after the client's death";
+    EXPECT_LT(ms, 1000);
+    if (Runs(page))
+        ::kill(page, SIGKILL);
+}
+
+class WebShopStoredDataTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopStoredDataTest() : WebShopWatchedPageTest("indexeddb") {}
+};
+
+// A page's IndexedDB is kept in the engine's network process (in memory: the store is ephemeral),
+// and outlives the page's process. The page stores 160 MB there, below that process's limit, then
+// allocates in its own process until it is ended at the limit: what it stored is cleared, the
+// network process falls back well below the limit, and a later page starts and posts.
+TEST_F(WebShopStoredDataTest, APageThatFillsIndexedDbIsEndedAndWhatItStoredGoesWithIt)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    const auto start = std::chrono::steady_clock::now();
+    // Each value's copy into the network process waits for a core on a loaded machine.
+    DrawUntil([&] { return !viewer->browser->IsAlive(); }, 2 * kEngineWaitMs);
+    const long endedMs = Ms(std::chrono::steady_clock::now() - start);
+    const long atEndMb = NetworkMb();
+    ASSERT_FALSE(viewer->browser->IsAlive())
+        << "still running with the network process at " << atEndMb << " MB";
+    EXPECT_EQ(viewer->browser->StopReason(), "the page's process ran out of memory");
+    // Idle, it holds some 40-60 MB.
+    const bool back = DrawUntil([&] { return NetworkMb() < 120; }, 10000);
+    std::printf("page ended after %ld ms, the network process at %ld MB then, %ld MB after; longest pass %ld "
+                "ms\n",
+                endedMs, atEndMb, NetworkMb(), longestPassMs);
+    EXPECT_TRUE(back) << "the network process still holds " << NetworkMb() << " MB";
+    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+    viewer.reset();
+    ASSERT_TRUE(PageProcessesEndWithin(3000));
+    const size_t posted = Posts().size();
+    ASSERT_TRUE(MakeViewer(why)) << why;
+    EXPECT_TRUE(PumpUntil([&] { return Posts().size() > posted; })) << peer.LogText();
+    EXPECT_EQ(Posts().back(), "/cb_auth.action\ttester\t1");
+}
+
+// A page that compiles many distinct WebGL programs: the GL driver's shader cache, which would keep
+// each one under the player's cache folder, is off for the engine's processes, and nothing is
+// written there. XDG_CACHE_HOME is the test's own folder, set before the engine starts.
+class WebShopShaderCacheTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopShaderCacheTest() : WebShopWatchedPageTest("webgl_programs") {}
+    void SetUp() override
+    {
+        cache = std::make_unique<ScopedEnv>("XDG_CACHE_HOME", dir.File("cache"));
+        WebShopWatchedPageTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WebShopWatchedPageTest::TearDown();
+        cache.reset();
+    }
+    // Every file under the cache folder, with its size.
+    std::map<std::string, uintmax_t> CacheFiles() const
+    {
+        std::map<std::string, uintmax_t> files;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir.Path() / "cache", error);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->is_regular_file())
+                files[std::filesystem::relative(it->path(), dir.Path()).string()] = it->file_size();
+        return files;
+    }
+
+    std::unique_ptr<ScopedEnv> cache;
+};
+
+TEST_F(WebShopShaderCacheTest, APagesWebGlProgramsAreNotKeptInTheCacheFolder)
+{
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(viewer->Show());
+    // The page turns to the shop's colour once it has made every program, grey where it has no
+    // WebGL.
+    const auto done = [&]
+    {
+        const auto& frame = viewer->browser->FramePixels();
+        return frame.size() > 100 && (frame[frame.size() / 2] & 0xFFFFFF) == kShopColour;
+    };
+    const auto without = [&]
+    {
+        const auto& frame = viewer->browser->FramePixels();
+        return frame.size() > 100 && (frame[frame.size() / 2] & 0xFFFFFF) == 0x808080;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        DrawUntil([&] { return done() || without() || !viewer->browser->IsAlive(); }, 2 * kEngineWaitMs))
+        << "the page did not make its programs in time";
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    if (without())
+        GTEST_SKIP() << "the page found no WebGL here";
+    std::printf("the page made its programs in %ld ms\n", Ms(std::chrono::steady_clock::now() - start));
+    viewer.reset();
+    ASSERT_TRUE(PageProcessesEndWithin(3000));
+    size_t files = 0;
+    uintmax_t bytes = 0;
+    std::string some;
+    for (const auto& [name, size] : CacheFiles())
+    {
+        bytes += size;
+        if (++files <= 3)
+            some += name + "\n";
+    }
+    EXPECT_EQ(files, 0u) << bytes << " bytes written under XDG_CACHE_HOME, among them:\n" << some;
 }
 
 class WebShopBusyTest : public WebShopWatchedPageTest
