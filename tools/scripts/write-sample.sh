@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # write-sample.sh SAMPLE MKDATA CLIENT ADDRESS: writes the sample installation anew into SAMPLE with
-# MKDATA, points its deployment file at the test server on ADDRESS and copies CLIENT beside its
-# data.
+# MKDATA, points its deployment file at the test server on ADDRESS and copies CLIENT (and the web
+# shop's libwebguard.so built beside it) beside its data.
 #
 # Only the files this script wrote are replaced. Everything else in SAMPLE belongs to the player or
 # the game (CONFIG.INI once there is one, tqConfig.cfg, SCREENSHOT/, Log.txt, crash reports...) and
@@ -85,9 +85,12 @@ step="writing the new data with mkdata"
 # the web shop's pages); it is moved to the test server's address.
 step="pointing the deployment file at $address"
 sed -i "s/127\.0\.0\.1/$address/g" "$staging/data/Deployment.cfg"
-# The program runs from its own folder, beside its data.
+# The program runs from its own folder, beside its data, with the library its web shop loads into
+# the web engine's processes (built beside it; the shop goes without the engine when it is missing).
 step="copying the client"
 cp "$client" "$staging/client"
+guard=$(dirname "$client")/libwebguard.so
+if [ -f "$guard" ]; then cp "$guard" "$staging/libwebguard.so"; fi
 
 step="listing the new sample"
 files=()

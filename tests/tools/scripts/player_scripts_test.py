@@ -213,6 +213,8 @@ class TestWriteSample(SampleFolder):
         self.assert_no_staging_left()
 
     def test_a_new_installation_gets_the_default_settings_and_a_list_of_its_files(self):
+        # The web shop's guard library built beside the client goes with it.
+        write_file(os.path.join(self.work, "libwebguard.so"), b"guard")
         done = self.write(generation=1, address="127.0.0.9")
         self.assertEqual(done.returncode, 0, done.stderr)
         with open(os.path.join(self.sample, "CONFIG.INI"), "rb") as f:
@@ -220,7 +222,8 @@ class TestWriteSample(SampleFolder):
         with open(os.path.join(self.sample, ".sample-files")) as f:
             listed = f.read().split("\n")
         self.assertEqual(sorted(filter(None, listed)),
-                         ["client", "data.saf", "data/Deployment.cfg", "data/stale.txt", "notice.txt"])
+                         ["client", "data.saf", "data/Deployment.cfg", "data/stale.txt", "libwebguard.so",
+                          "notice.txt"])
         with open(os.path.join(self.sample, "data", "Deployment.cfg")) as f:
             self.assertEqual(f.read(), "Login=127.0.0.9:30800\nShop=http://127.0.0.9:30880/\n")
         self.assert_no_staging_left()
