@@ -6,7 +6,12 @@ request is answered with the cast (0x0510 on a character, 0x0516 on a monster) a
 skill's result (0x0511 or 0x0517) `cast_ms` later (default 1000). `casters` lists monsters that
 cast on the own character: {"mob_id", "skill_id", "every" (seconds), "hp", "message" (a monster
 skill message, Mob_Skill060B by default), "variant", "count" (casts in all; no end by default)}; the
-first cast comes `every` seconds after the start."""
+first cast comes `every` seconds after the start. A use of skill number 255 asks to end the own
+active effect whose key it names (the effect bar's right click): it is answered with the effect's
+removal (0x050E) and Char_ReplyPending, which reopens the client's action gate."""
+
+# The skill number of a request to end an own active effect; its target is the effect's key.
+END_EFFECT = 255
 
 
 class SkillAnswers:
@@ -26,6 +31,10 @@ class SkillAnswers:
             return False
         on_mob = opcode == 0x0517
         target = int(values.get("mob_id" if on_mob else "target", 0))
+        if not on_mob and int(values.get("skill", -1)) == END_EFFECT:
+            self.send("Char_BuffRemove", {"key": target})
+            self.send("Char_ReplyPending", {})
+            return True
         skill = self.skills.get(int(values.get("skill", -1)))
         if skill is None:
             self.send("Skill_UseOnMob" if on_mob else "Skill_Use",

@@ -849,6 +849,12 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_a_request_to_end_an_own_effect_removes_it_and_reopens_the_gate(self):
+        sent = []
+        answers = skill_answers.SkillAnswers({}, 77, lambda name, fields: sent.append((name, fields)), 0.0)
+        self.assertTrue(answers.on_frame(0x0511, {"skill": 255, "target": 3}, 0.0))
+        self.assertEqual(messages.roundtrip_sent(sent), [("Char_BuffRemove", {"key": 3}), ("Char_ReplyPending", {})])
+
     def test_a_caster_with_a_count_casts_that_often_and_no_more(self):
         for count, casts in ((None, 4), (1, 1), (0, 0)):
             with self.subTest(count=count):
