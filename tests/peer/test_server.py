@@ -851,9 +851,14 @@ class HandshakeTest(PeerTestCase):
 
     def test_a_request_to_end_an_own_effect_removes_it_and_reopens_the_gate(self):
         sent = []
-        answers = skill_answers.SkillAnswers({}, 77, lambda name, fields: sent.append((name, fields)), 0.0)
+        answers = skill_answers.SkillAnswers({"end_effects": True}, 77,
+                                             lambda name, fields: sent.append((name, fields)), 0.0)
         self.assertTrue(answers.on_frame(0x0511, {"skill": 255, "target": 3}, 0.0))
         self.assertEqual(messages.roundtrip_sent(sent), [("Char_BuffRemove", {"key": 3}), ("Char_ReplyPending", {})])
+        # Without the option the request is an unknown skill's, and the effect stays.
+        answers = skill_answers.SkillAnswers({}, 77, lambda name, fields: sent.append((name, fields)), 0.0)
+        answers.on_frame(0x0511, {"skill": 255, "target": 3}, 0.0)
+        self.assertEqual([(n, f["result"]) for n, f in messages.roundtrip_sent(sent)], [("Skill_Use", 6)])
 
     def test_a_caster_with_a_count_casts_that_often_and_no_more(self):
         for count, casts in ((None, 4), (1, 1), (0, 0)):

@@ -380,7 +380,7 @@ std::string SampleObject(const std::string& scenario, const std::string& key)
 }
 
 // The value of the sample world step's own option `key` (not one of an option inside it), brackets
-// and braces matched.
+// and braces matched; empty when the step has no such option.
 std::string SampleWorldOption(const std::string& scenario, const std::string& key)
 {
     const size_t step = scenario.find(R"({"do": "serve_world")");
@@ -394,6 +394,8 @@ std::string SampleWorldOption(const std::string& scenario, const std::string& ke
         else if (c == '"' && depth == 1 && scenario.compare(i, key.size() + 4, "\"" + key + "\": ") == 0)
         {
             const size_t from = i + key.size() + 4;
+            if (scenario[from] != '[' && scenario[from] != '{') // a number, a word: up to the next comma
+                return scenario.substr(from, scenario.find_first_of(",}", from) - from);
             int inner = 0;
             for (size_t j = from; j < scenario.size(); ++j)
                 if (scenario[j] == '[' || scenario[j] == '{')
@@ -460,10 +462,12 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
     s.places = SampleStep(sample, "Char_0225");
     s.effects = SampleStep(sample, "Char_ActiveBuffs");
     s.service = SampleObject(sample, "save_points");
-    const std::string npcs = SampleWorldOption(sample, "npcs");
+    const std::string npcs = SampleWorldOption(sample, "npcs"),
+                      endEffects = SampleWorldOption(sample, "end_effects");
     ASSERT_FALSE(s.places.empty() || s.effects.empty() || s.service.empty());
     ASSERT_NE(npcs.find(R"("npc_id": )" + std::to_string(kSampleMerchant)), std::string::npos) << npcs;
-    s.world = R"("npcs": )" + npcs + ", ";
+    ASSERT_EQ(endEffects, "true") << "the sample's server ends the effects the player may end";
+    s.world = R"("npcs": )" + npcs + R"(, "end_effects": )" + endEffects + ", ";
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(s))) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
