@@ -259,7 +259,7 @@ public:
             // this run's clock (a frame clock runs ahead of real time), so every run starts and ends
             // with a fresh timer.
             GameTimerResetForTest();
-            WinMain("start game", 10);
+            m_exitStatus = WinMain("start game", 10);
             GameTimerResetForTest();
         }
         platform::SetExecutablePathForTest("");
@@ -272,6 +272,8 @@ public:
         return m_next == m_steps.size() && m_failure.empty();
     }
     const std::string& Failure() const { return m_failure; }
+    // What the client's entry returned in the last run: the program's exit status.
+    int ExitStatus() const { return m_exitStatus; }
     // The frames the client drew in the runs so far.
     uint64_t FramesDrawn() const { return m_frames.Total(); }
     // The steps that ran, in order (for failure messages).
@@ -352,6 +354,7 @@ private:
     std::filesystem::path m_folder;
     bool m_installed = false;
     std::string m_failure;
+    int m_exitStatus = -1;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     bool m_acted = false;

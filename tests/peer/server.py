@@ -315,6 +315,8 @@ class Session:
         self.placed = []
         # The characters whose looks (and so names) the client asked for, in any step.
         self.looked = set()
+        # Set by a world step whose leave request was answered: the script serves the selection again.
+        self.back_to_selection = False
 
     # --- running ---------------------------------------------------------------------------
 
@@ -322,12 +324,18 @@ class Session:
         self.conn.settimeout(0.05)
         try:
             self._begin()
-            for number, step in enumerate(self.plan.get("steps", [])):
+            steps = self.plan.get("steps", [])
+            at = 0
+            while at < len(steps):
+                number, step = at, steps[at]
+                at += 1
                 if self.peer.stop.is_set():
                     return
                 kind = step["do"]
                 try:
                     getattr(self, "step_" + kind)(step)
+                    if self.back_to_selection:
+                        at = self._selection_step(steps)
                 except PeerClosed:
                     if getattr(self, "gms", None) is not None and self.gms.kicked:
                         # A kicked client ends itself: its close is the session's end, not an error.
@@ -357,6 +365,17 @@ class Session:
         except (PeerClosed, ScriptError, OSError):
             pass
         self._close()
+
+    def _selection_step(self, steps):
+        """Where the script starts again once the client went back to the character selection: the
+        step after its game-server login, which serves the faction and the character list again (the
+        client cleared both on the way out). The characters placed before are placed anew."""
+        self.back_to_selection = False
+        self.placed = []
+        logins = [i for i, step in enumerate(steps) if step["do"] == "game_login"]
+        if not logins:
+            raise ScriptError("the client went back to the character selection, which the script never served")
+        return logins[-1] + 1
 
     def _begin(self):
         """The client's cipher state at the start of a connection to this port."""
@@ -757,7 +776,11 @@ class Session:
         the quest rewards too (purse.account_purse).
         `combat` names a combat script (combat_script.SCRIPTS) played a stage per cue frame
         (`combat_cue`, Char_EnterPortal) around `combat_at` ([x, y, z]); a cue frame ends the step
-        (as `until`) only once every stage was played, and the step fails when one was not."""
+        (as `until`) only once every stage was played, and the step fails when one was not.
+        A leave (0x0107) or quit (0x010D) request is answered with the same message `exit_after_ms`
+        (10000) later, as the client's countdown ends, unless the client stands up (motion 0) or
+        reports a move first, which calls it off. After the leave's answer the script goes back to
+        the step after its game-server login and serves the character selection again."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -782,6 +805,9 @@ class Session:
                     raise ScriptError("no %s within %d ms" % (until, timeout))
                 break
             world.tick(now)
+            if world.left:
+                self.back_to_selection = True
+                return
             got = self.read_frame(50 if deadline is None else min(50, max(1, int((deadline - now) * 1000))))
             if got is None:
                 continue
@@ -997,7 +1023,12 @@ class _WorldServing:
         self.gambles = session.gambles = gamble_server.GambleServer(step, send, now, session._client_opcode, purse)
         self.gambles.start()
         self.auctions = session.auctions = auction_server.AuctionServer(step, send, now, items, ScriptError, purse)
-        self.services = session.services = service_npcs.ServiceNpcs(step, char_id, send, ScriptError, items, purse)
+        self.services = session.services = service_npcs.ServiceNpcs(step, char_id, send, ScriptError, items, purse,
+                                                                    moved=self._moved)
+        # A leave or quit request waiting for its answer: (the request's opcode, when it is due).
+        self.exit_after = int(step.get("exit_after_ms", 10000)) / 1000.0
+        self.exit = None
+        self.left = False
         self.gms = session.gms = gm_server.GmServer(step, char_id, send, now, error=ScriptError)
         self.community = community_server.CommunityServer(step, char_id, send, now, ScriptError)
         self.community.own_name = str(step.get("community", {}).get("own_name", ""))
@@ -1056,6 +1087,8 @@ class _WorldServing:
             (0x0908, self._quest_abandon),
             (0x0503, self._attack),
             (0x0501, self._movement_report),
+            (0x0107, self._exit_request),
+            (0x010D, self._exit_request),
         ]
 
     def tick(self, now):
@@ -1075,6 +1108,8 @@ class _WorldServing:
             x, y, z = self.inspect["walk_to"]
             self.send("Char_Move", {"char_id": int(self.inspect["char_id"]), "flags": 0x81, "x": x, "y": y, "z": z})
             self.inspect_walk = None
+        if self.exit is not None and now >= self.exit[1]:
+            self._answer_exit(self.exit[0])
         self.skills.tick(now)
         self.questions.tick(now)
         self.chats.tick(now)
@@ -1137,10 +1172,29 @@ class _WorldServing:
         self.send("Char_MoveMode", {"mode": self.run_mode})
         return True
 
+    def _exit_request(self, opcode, values, name, now):
+        # The client counts down while the character sits; standing up or moving calls it off.
+        self.exit = (opcode, now + self.exit_after)
+        return True
+
+    def _answer_exit(self, opcode):
+        """Completes the leave (back to the character selection) or the quit, with the message of
+        the request's opcode."""
+        self.exit = None
+        answer = messages.SERVER[opcode]
+        self.session.send_payload(codec.encode_payload(answer, {}), answer.name)
+        self.left = opcode == 0x0107
+
+    def _moved(self, x, z):
+        """The server put the own character at x, z: the next movement report is measured from there."""
+        self.last_report = (time.monotonic(), x, z)
+
     def _motion(self, opcode, values, name, now):
         code = int(values.get("motion", 0))
         if code not in OWN_MOTION_CODES:
             raise ScriptError("motion request with code %d" % code)
+        if code == 0:
+            self.exit = None
         self.counts["motions"] += 1
         self.send("Char_Motion", {"char_id": self.char_id, "motion": code})
         return True
@@ -1243,6 +1297,7 @@ class _WorldServing:
         return True
 
     def _movement_report(self, opcode, values, name, now):
+        self.exit = None
         motion = int(values.get("flags", 0)) & 0x3F
         heading = int(values.get("heading", 0))
         if motion > 4 or heading > 360:

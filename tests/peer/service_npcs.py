@@ -5,14 +5,16 @@ them first (a request that breaks a rule is a ScriptError).
 `services`: {
   "gate_keeper": {"npc_id" (the keeper's object id the request must name), "money" (the own money at the
     start), "destinations": [{"price", "x", "y", "z"} x 3]}: a move (0x020C) to destination 0..2 that the
-    money covers is answered with GateKeeper_Move result 1 and the money left, then Char_Warp (kind 4) to
-    the destination; one the money does not cover is result 2. A destination with a "map" is reached by
-    Char_Teleport to that map instead, followed by Guild_0D27 with its "guild_alarm" [value 1, guild id,
-    value 2] when it has one (the guild point alarm of map 50; on the wire value 1, value 2, guild id).
+    money covers is answered with GateKeeper_Move result 1 and the money left, then Char_Teleport to the
+    destination, on the step's "map" (default 1) or the destination's own "map"; one the money does not
+    cover is result 2. A destination with a "guild_alarm" [value 1, guild id, value 2] is followed by
+    Guild_0D27 (the guild point alarm of map 50; on the wire value 1, value 2, guild id).
   "save_points": {"bag", "slot" (the save-point item), "places": {"1".."4": [map, x, y, z]}}: a save
     (0x0220, point 1..4, a finite position) is answered with SavePos_Save result 0 and the point; a travel
-    (0x0557 naming the item, point 1..4 of a saved place) with Char_ReplyPending, Char_0222 and Char_Warp
-    (kind 4) to the place.
+    (0x0557 naming the item, point 1..4 of a saved place) with Char_ReplyPending, Char_0222 (the travel,
+    which the client announces) and Char_Teleport to the place's map and position.
+  Both moves are the server's move of a living character (Char_Teleport: a warp inside the map or a map
+  change); Char_Warp's kinds 3 to 5 would leave the own character a ghost.
   "priest": {"values": [A, B, C, D, E]}: 0x0F01 is answered with Priest_0F01 result 1 and the values,
     0x0F02 with Priest_0F02 result 1.
   "war_manager": {"grades": [g1, g2], "stat_points", "money"}: 0x0218 is answered with Char_0218 (the two
@@ -36,7 +38,8 @@ from purse import PurseMoney, own_purse
 class ServiceNpcs(PurseMoney):
     """`send(name, fields)` sends one server message; `error` is the script's error class."""
 
-    def __init__(self, step, char_id, send, error, items=None, purse=None):
+    def __init__(self, step, char_id, send, error, items=None, purse=None, moved=None):
+        """`moved(x, z)` is told where the own character was put."""
         cfg = step.get("services", {})
         self.keeper = cfg.get("gate_keeper")
         self.saves = cfg.get("save_points")
@@ -44,6 +47,8 @@ class ServiceNpcs(PurseMoney):
         self.war = cfg.get("war_manager")
         self.emblems = cfg.get("emblem_shop")
         self.char_id = char_id
+        self.map = int(step.get("map", 1))
+        self.moved = moved
         self.items = items
         self.send = send
         self.error = error
@@ -71,8 +76,12 @@ class ServiceNpcs(PurseMoney):
             return False
         return True
 
-    def _warp(self, x, y, z):
-        self.send("Char_Warp", {"char_id": self.char_id, "kind": 4, "x": float(x), "y": float(y), "z": float(z)})
+    def _teleport(self, map_id, x, y, z):
+        self.map = int(map_id)
+        self.send("Char_Teleport", {"char_id": self.char_id, "map": self.map, "x": float(x), "y": float(y),
+                                    "z": float(z)})
+        if self.moved is not None:
+            self.moved(float(x), float(z))
 
     def _move(self, values):
         keeper = int(values.get("keeper", 0))
@@ -90,11 +99,7 @@ class ServiceNpcs(PurseMoney):
         self.money -= price
         self.answered["moves"] += 1
         self.send("GateKeeper_Move", {"result": 1, "money": self.money})
-        if "map" not in dest:
-            self._warp(dest["x"], dest["y"], dest["z"])
-            return
-        self.send("Char_Teleport", {"char_id": self.char_id, "map": int(dest["map"]), "x": float(dest["x"]),
-                                    "y": float(dest["y"]), "z": float(dest["z"])})
+        self._teleport(dest.get("map", self.map), dest["x"], dest["y"], dest["z"])
         if "guild_alarm" in dest:
             # The message carries the first value, the second value, then the guild id.
             v1, guild, v2 = (list(dest["guild_alarm"]) + [0, 0, 0])[:3]
@@ -121,9 +126,9 @@ class ServiceNpcs(PurseMoney):
             raise self.error("travel to save point %d, which holds no place" % point)
         self.send("Char_ReplyPending", {})
         self.answered["travels"] += 1
-        _, x, y, z = self.places[point]
+        map_id, x, y, z = self.places[point]
         self.send("Char_0222", {"char_id": self.char_id, "index": point})
-        self._warp(x, y, z)
+        self._teleport(map_id, x, y, z)
 
     def _priest(self, opcode):
         if opcode == 0x0F01:

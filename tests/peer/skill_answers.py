@@ -6,7 +6,13 @@ request is answered with the cast (0x0510 on a character, 0x0516 on a monster) a
 skill's result (0x0511 or 0x0517) `cast_ms` later (default 1000). `casters` lists monsters that
 cast on the own character: {"mob_id", "skill_id", "every" (seconds), "hp", "message" (a monster
 skill message, Mob_Skill060B by default), "variant", "count" (casts in all; no end by default)}; the
-first cast comes `every` seconds after the start."""
+first cast comes `every` seconds after the start. With `end_effects`, a use of skill number 255 (the
+effect bar's right click, which asks to end the own active effect whose key it names) is answered
+with the effect's removal (0x050E) and Char_ReplyPending, which reopens the client's action gate;
+without it, as an unknown skill."""
+
+# The skill number of a request to end an own active effect; its target is the effect's key.
+END_EFFECT = 255
 
 
 class SkillAnswers:
@@ -17,6 +23,7 @@ class SkillAnswers:
         self.casters = [dict(c, next=now + float(c.get("every", 5))) for c in step.get("casters", [])]
         self.char_id = char_id
         self.send = send
+        self.end_effects = bool(step.get("end_effects", False))
         self.pending = []
         self.answered = 0
 
@@ -26,6 +33,10 @@ class SkillAnswers:
             return False
         on_mob = opcode == 0x0517
         target = int(values.get("mob_id" if on_mob else "target", 0))
+        if self.end_effects and not on_mob and int(values.get("skill", -1)) == END_EFFECT:
+            self.send("Char_BuffRemove", {"key": target})
+            self.send("Char_ReplyPending", {})
+            return True
         skill = self.skills.get(int(values.get("skill", -1)))
         if skill is None:
             self.send("Skill_UseOnMob" if on_mob else "Skill_Use",

@@ -10,6 +10,7 @@ import struct
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -848,6 +849,17 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_a_request_to_end_an_own_effect_removes_it_and_reopens_the_gate(self):
+        sent = []
+        answers = skill_answers.SkillAnswers({"end_effects": True}, 77,
+                                             lambda name, fields: sent.append((name, fields)), 0.0)
+        self.assertTrue(answers.on_frame(0x0511, {"skill": 255, "target": 3}, 0.0))
+        self.assertEqual(messages.roundtrip_sent(sent), [("Char_BuffRemove", {"key": 3}), ("Char_ReplyPending", {})])
+        # Without the option the request is an unknown skill's, and the effect stays.
+        answers = skill_answers.SkillAnswers({}, 77, lambda name, fields: sent.append((name, fields)), 0.0)
+        answers.on_frame(0x0511, {"skill": 255, "target": 3}, 0.0)
+        self.assertEqual([(n, f["result"]) for n, f in messages.roundtrip_sent(sent)], [("Skill_Use", 6)])
+
     def test_a_caster_with_a_count_casts_that_often_and_no_more(self):
         for count, casts in ((None, 4), (1, 1), (0, 0)):
             with self.subTest(count=count):
@@ -860,6 +872,39 @@ class HandshakeTest(PeerTestCase):
                 for now in (0.5, 1.0, 2.0, 3.0, 4.0):
                     answers.tick(now)
                 self.assertEqual(sent, ["Mob_Skill060B"] * casts)
+
+    def test_serve_world_answers_leave_and_quit_once_the_countdown_is_over(self):
+        # Standing up calls a quit off; a leave is answered after the wait and the script serves the
+        # selection again (from the step after the game login), where a quit ends the game.
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "game_login", "mode": 3},
+            {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 5, "name": "Five"}},
+            {"do": "expect", "msg": "Char_Select", "fields": {"char_id": 5}},
+            {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 5}},
+            {"do": "send", "msg": "Char_QuickSlots", "fields": {"slots": []}},
+            {"do": "serve_world", "forever": True, "char_id": 5, "exit_after_ms": 300}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual(c.receive()[0], 0xA301)
+        for leave in (True, False):
+            opcode, values, _ = c.receive()
+            self.assertEqual((opcode, values["char_id"], values["name"]), (0x0101, 5, "Five"))
+            c.send("Char_Select", {"char_id": 5})
+            self.assertEqual(c.receive()[:2], (0x0104, {"result": 0, "char_id": 5}))
+            self.assertEqual(c.receive()[0], 0x010B)
+            c.send("Char_Quit")
+            c.send("Char_Motion", {"motion": 0})
+            self.assertEqual(c.receive()[:2], (0x0506, {"char_id": 5, "motion": 0}))
+            threading.Event().wait(0.5)
+            c.send("Char_MoveMode", {})
+            self.assertEqual(c.receive()[0], 0x0210, "the quit called off is not answered")
+            asked = time.monotonic()
+            c.send("Char_Logout" if leave else "Char_Quit")
+            self.assertEqual(c.receive()[0], 0x0107 if leave else 0x010D)
+            self.assertGreaterEqual(time.monotonic() - asked, 0.25)
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
 
     def test_serve_world_refuses_unknown_motion_codes_and_missing_requests(self):
         for frames, error in (([("Char_Motion", {"motion": 4})], "code 4"),

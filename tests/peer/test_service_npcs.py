@@ -24,23 +24,30 @@ class ServiceNpcsTest(unittest.TestCase):
             "priest": {"values": [300, 200, 3, 2, 1]},
             "war_manager": {"grades": [1, 2], "stat_points": 2, "money": 100},
             "emblem_shop": {}}}
-        self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused)
+        self.moved = []
+        self.server = ServiceNpcs(self.step, 1001, lambda name, fields: self.sent.append((name, fields)), Refused,
+                                  moved=lambda x, z: self.moved.append((x, z)))
 
     def roundtrip(self):
         return messages.roundtrip_sent(self.sent)
 
-    def test_the_gate_keeper_takes_the_fare_and_warps(self):
+    def test_the_gate_keeper_takes_the_fare_and_moves_the_living_character(self):
+        # A move inside the map is a teleport to the map the character stands on, never a warp of
+        # the kinds that leave the own character a ghost.
         self.assertTrue(self.server.on_frame(0x020C, {"keeper": 6003, "destination": 0}))
         got = self.roundtrip()
-        self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Warp"])
+        self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Teleport"])
         self.assertEqual((got[0][1]["result"], got[0][1]["money"]), (1, 200))
-        self.assertEqual((got[1][1]["char_id"], got[1][1]["kind"], got[1][1]["z"]), (1001, 4, 530.0))
+        self.assertEqual(got[1][1], {"char_id": 1001, "map": 1, "x": 520.0, "y": got[1][1]["y"], "z": 530.0})
+        self.assertAlmostEqual(got[1][1]["y"], 4.9, places=5)
+        self.assertEqual(self.moved, [(520.0, 530.0)])
         self.server.on_frame(0x020C, {"keeper": 6003, "destination": 1})
         self.assertEqual([(n, f["result"]) for n, f in self.roundtrip()], [("GateKeeper_Move", 2)])
         self.server.on_frame(0x020C, {"keeper": 6003, "destination": 2})
         got = self.roundtrip()
         self.assertEqual([n for n, _ in got], ["GateKeeper_Move", "Char_Teleport", "Guild_0D27"])
         self.assertEqual((got[1][1]["map"], got[1][1]["x"], got[1][1]["z"]), (50, 6.0, 7.0))
+        self.assertEqual(self.server.map, 50, "the next move inside the map is one on map 50")
         # Value 1, value 2, then the guild id, as the client stores them.
         self.assertEqual((got[2][1]["value1"], got[2][1]["value2"], got[2][1]["value3"]), (3, 9, 77))
         with self.assertRaises(Refused):
@@ -49,14 +56,18 @@ class ServiceNpcsTest(unittest.TestCase):
             self.server.on_frame(0x020C, {"keeper": 6003, "destination": 3})
 
     def test_save_points_save_and_travel(self):
-        self.server.on_frame(0x0220, {"slot": 3, "map": 1, "x": 10.5, "y": 4.0, "z": 20.0})
+        # A save is answered by the save message alone; a travel is announced (Char_0222) and made
+        # by a teleport to the place's own map and position.
+        self.server.on_frame(0x0220, {"slot": 3, "map": 7, "x": 10.5, "y": 4.0, "z": 20.0})
         got = self.roundtrip()
-        self.assertEqual(got[0][0], "SavePos_Save")
+        self.assertEqual([n for n, _ in got], ["SavePos_Save"])
         self.assertEqual((got[0][1]["result"], got[0][1]["slot"], got[0][1]["x"]), (0, 3, 10.5))
         self.assertTrue(self.server.on_frame(0x0557, {"bag": 1, "slot": 6, "value": 3}))
         got = self.roundtrip()
-        self.assertEqual([n for n, _ in got], ["Char_ReplyPending", "Char_0222", "Char_Warp"])
-        self.assertEqual(got[1][1]["index"], 3)
+        self.assertEqual([n for n, _ in got], ["Char_ReplyPending", "Char_0222", "Char_Teleport"])
+        self.assertEqual(got[1][1], {"char_id": 1001, "index": 3})
+        self.assertEqual(got[2][1], {"char_id": 1001, "map": 7, "x": 10.5, "y": 4.0, "z": 20.0})
+        self.assertEqual(self.moved, [(10.5, 20.0)])
         self.assertFalse(self.server.on_frame(0x0557, {"bag": 2, "slot": 0, "value": 0}), "another item's use")
         with self.assertRaises(Refused):
             self.server.on_frame(0x0557, {"bag": 1, "slot": 6, "value": 4})

@@ -40,6 +40,8 @@ using servicee2e::Point;
 
 const char* const kSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 constexpr uint32_t kKeeper = 6003;
+// A merchant standing beside the first destination, as the keeper stands beside the spawn.
+constexpr uint32_t kMerchantThere = 6004;
 constexpr uint32_t kMoney = 2000;
 // The sample table's gate keeper 1 (no faction): its first destination costs 500, its third 1500
 // (which the peer makes a teleport to map 50, the guild war map, with the guild point alarm).
@@ -93,6 +95,12 @@ std::string Script()
                                    Num(mkdata::SpawnGroundHeight),
                                    R"(, "z": )",
                                    Num(mkdata::SpawnZ + 10.0f),
+                                   R"(, "direction": 180}, {"npc_id": 6004, "kind": 1, "type_id": 1, "x": )",
+                                   Num(mkdata::SpawnX + kArrivalDx - 3.0f),
+                                   R"(, "y": )",
+                                   Num(mkdata::SpawnGroundHeight),
+                                   R"(, "z": )",
+                                   Num(mkdata::SpawnZ + kArrivalDz + 10.0f),
                                    R"(, "direction": 180}],
          "services": {"gate_keeper": {"npc_id": 6003, "money": 2000, "destinations": [
              {"price": 500, )",
@@ -162,6 +170,8 @@ void TravelTo(testkit::PreGameDriver& d, int32_t index, std::shared_ptr<int32_t>
     d.WaitUntil("the window closed", [] { return Keeper() == nullptr; });
 }
 
+// There the traveller is no ghost: a click on the ground walks, and a click on the merchant
+// beside the arrival opens its dialog.
 TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
 {
     testkit::PeerLauncher peer;
@@ -169,8 +179,11 @@ TEST(GateKeeperE2E, ChooseADestinationConfirmAndArrive)
     testkit::PreGameDriver d(peer.Address());
     TravelTo(d, 0);
     d.WaitUntil("the fare paid", [] { return ThePlayerData->Money == kMoney - kFare; })
-        .WaitUntil("arrived", ArrivedThere)
-        .End();
+        .WaitUntil("arrived, alive", [] { return ArrivedThere() && servicee2e::OwnAlive(); })
+        .Pause("arrival settled", 1000);
+    servicee2e::WalkByAGroundClick(d, [&peer] { return peer.Received("Char_Move").size(); });
+    servicee2e::TalkTo(d, kMerchantThere);
+    d.End();
     EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto moves = peer.Received("GateKeeper_Move");
     ASSERT_EQ(moves.size(), 1u);

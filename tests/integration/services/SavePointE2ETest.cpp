@@ -83,6 +83,8 @@ struct Scenario
     std::string service;
     std::vector<std::string> items;
     std::string quests = "{}";
+    // More options of the world step (each followed by a comma).
+    std::string world;
 };
 
 std::string Script(const Scenario& s)
@@ -113,10 +115,11 @@ std::string Script(const Scenario& s)
                                                    : Join({R"({"bag": 1, "slot": )", std::to_string(s.slot),
                                                            R"(, "places": {)", Commas(places), "}}"});
     const std::string login = createe2e::LoginSession("wanderer", 84, kSession);
-    const std::string game = Join({R"({"port": "game", "steps": [
+    const std::string game =
+        Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": 84, "session": ")",
-                                   kSession,
-                                   R"("}},
+              kSession,
+              R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3006, "level": 20, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Wanderer"}},
@@ -127,21 +130,21 @@ std::string Script(const Scenario& s)
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3006}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3006}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, "money": 100, )",
-                                   position,
-                                   R"(}},
+              position,
+              R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": [)",
-                                   Commas(items),
-                                   R"(]}},
+              Commas(items),
+              R"(]}},
         )",
-                                   s.effects.empty() ? "" : s.effects + ",\n", listedPlaces,
-                                   R"(,
+              s.effects.empty() ? "" : s.effects + ",\n", listedPlaces,
+              R"(,
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3006, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3006, )",
-                                   position,
-                                   R"(}},
-        {"do": "serve_world", "forever": true, "char_id": 3006, "quests": )",
-                                   s.quests, R"(, "services": {"save_points": )", service, "}}]}"});
+              position,
+              R"(}},
+        {"do": "serve_world", "forever": true, "char_id": 3006, )",
+              s.world, R"("quests": )", s.quests, R"(, "services": {"save_points": )", service, "}}]}"});
     return Join({R"({"timeout_ms": 60000, "sessions": [)", login, ", ", game, "]}"});
 }
 
@@ -204,16 +207,16 @@ void PutTheWaystoneOnTheQuickBar(testkit::PreGameDriver& d)
         });
 }
 
-// A right click on a cell of the shown bag uses its item; `used` holds once the use took.
-void RightClickCell(testkit::PreGameDriver& d, const std::string& what, int32_t slot,
-                    std::function<bool()> used)
+// A right click on a point of the screen; `done` holds once the click took.
+void RightClickAt(testkit::PreGameDriver& d, const std::string& what, std::function<Point()> where,
+                  std::function<bool()> done)
 {
     auto at = std::make_shared<Point>();
     d.Do(
          "over " + what,
-         [&d, at, slot]
+         [&d, at, where]
          {
-             *at = BagCell(slot);
+             *at = where();
              d.MoveMouseNow(at->first, at->second);
          },
          [at]
@@ -223,9 +226,17 @@ void RightClickCell(testkit::PreGameDriver& d, const std::string& what, int32_t 
             [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, true, at->first, at->second); },
             [] { return TheInput->GetRightState() != 0; })
         .Do(
-            "right release: " + what + " used",
+            "right release: " + what + " done",
             [at] { testkit::PushMouseButton(SDL_BUTTON_RIGHT, false, at->first, at->second); },
-            [used] { return TheInput->GetRightState() == 0 && used(); });
+            [done] { return TheInput->GetRightState() == 0 && done(); });
+}
+
+// A right click on a cell of the shown bag uses its item; `used` holds once the use took.
+void RightClickCell(testkit::PreGameDriver& d, const std::string& what, int32_t slot,
+                    std::function<bool()> used)
+{
+    RightClickAt(
+        d, what, [slot] { return BagCell(slot); }, std::move(used));
 }
 
 // A right click on the waystone's cell in the bag opens the save-point window.
@@ -368,10 +379,81 @@ std::string SampleObject(const std::string& scenario, const std::string& key)
     return {};
 }
 
+// The value of the sample world step's own option `key` (not one of an option inside it), brackets
+// and braces matched; empty when the step has no such option.
+std::string SampleWorldOption(const std::string& scenario, const std::string& key)
+{
+    const size_t step = scenario.find(R"({"do": "serve_world")");
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = step; step != std::string::npos && i < scenario.size(); ++i)
+    {
+        const char c = scenario[i];
+        if (quoted)
+            quoted = !(c == '"' && scenario[i - 1] != '\\');
+        else if (c == '"' && depth == 1 && scenario.compare(i, key.size() + 4, "\"" + key + "\": ") == 0)
+        {
+            const size_t from = i + key.size() + 4;
+            if (scenario[from] != '[' && scenario[from] != '{') // a number, a word: up to the next comma
+                return scenario.substr(from, scenario.find_first_of(",}", from) - from);
+            int inner = 0;
+            for (size_t j = from; j < scenario.size(); ++j)
+                if (scenario[j] == '[' || scenario[j] == '{')
+                    ++inner;
+                else if ((scenario[j] == ']' || scenario[j] == '}') && --inner == 0)
+                    return scenario.substr(from, j + 1 - from);
+            return {};
+        }
+        else if (c == '"')
+            quoted = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth == 0)
+            break;
+    }
+    return {};
+}
+
+// The sample's Merchant 1, beside its first save point (the spawn).
+constexpr uint32_t kSampleMerchant = 6002;
+// The key of the sample's effect that a right click on its icon ends (its kind is one the player
+// may end).
+constexpr uint32_t kEndableEffect = 3;
+
+// The middle of the icon of the own effect `key` in the row of active effects, which gives a slot to
+// each effect with a skill record, in the map's order.
+Point EffectIcon(uint32_t key)
+{
+    CMap<uint32_t, SETSKILL_DATA>& effects = ThePlayerData->ActiveEffects;
+    int32_t slot = 0;
+    for (effects.First(); !effects.AtEnd(); effects.Next())
+    {
+        const SETSKILL_DATA* e = effects.Current();
+        if (!e || !ThePlayerData->SkillRecord(e->SkillId, e->Level))
+            continue;
+        if (e->Key == key)
+            break;
+        ++slot;
+    }
+    return {ScreenWidth / 2 - 130 + 40 * slot + 16, 60 + 16};
+}
+
+// A right click on the icon of the sample's endable effect: the server ends it.
+void EndTheEndableEffect(testkit::PreGameDriver& d)
+{
+    d.WaitUntil("the endable effect",
+                [] { return ThePlayerData->ActiveEffects.Lookup(kEndableEffect) != nullptr; });
+    RightClickAt(
+        d, "the endable effect", [] { return EffectIcon(kEndableEffect); },
+        [] { return ThePlayerData->ActiveEffects.Lookup(kEndableEffect) == nullptr; });
+}
+
 // The sample's waystone in bag 1, slot 6, with the places the sample lists at entry (points 1 and
-// 3) and the effects the sample's character starts with. The sample's region takes the point
-// count from the effects (the item's own count needs a feature it lacks): one of them opens the
-// four points, so point 3 is travelled to, and there points 1 and 3 can still be travelled to.
+// 3), the effects the sample's character starts with and the sample's NPCs. The sample's region
+// takes the point count from the effects (the item's own count needs a feature it lacks): one of
+// them opens the four points, so point 3 is travelled to, and there points 1 and 3 can still be
+// travelled to. A traveller is no ghost: at point 3 a click on the ground walks, and back at
+// point 1 a click on Merchant 1 beside it opens its dialog.
 TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
 {
     const std::string sample = SampleScenario();
@@ -380,11 +462,17 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
     s.places = SampleStep(sample, "Char_0225");
     s.effects = SampleStep(sample, "Char_ActiveBuffs");
     s.service = SampleObject(sample, "save_points");
+    const std::string npcs = SampleWorldOption(sample, "npcs"),
+                      endEffects = SampleWorldOption(sample, "end_effects");
     ASSERT_FALSE(s.places.empty() || s.effects.empty() || s.service.empty());
+    ASSERT_NE(npcs.find(R"("npc_id": )" + std::to_string(kSampleMerchant)), std::string::npos) << npcs;
+    ASSERT_EQ(endEffects, "true") << "the sample's server ends the effects the player may end";
+    s.world = R"("npcs": )" + npcs + R"(, "end_effects": )" + endEffects + ", ";
     testkit::PeerLauncher peer;
     ASSERT_TRUE(peer.Start(Script(s))) << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     InWorld(d, [] { return ThePlayerData->SavePoints[2].Value8 == 3; });
+    EndTheEndableEffect(d);
     d.PressKey(SDL_SCANCODE_I, SDLK_i, 23, [] { return Bag() && Bag()->visible; });
     RightClickTheWaystone(d, s.slot);
     servicee2e::KeepShot(d, "save_point_sample.tga");
@@ -393,8 +481,13 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
     auto live = std::make_shared<std::vector<int32_t>>();
     d.WaitUntil("the travel sent", [&peer] { return !peer.Received("Char_0557").empty(); })
         .WaitUntil("the window closed", [] { return Window() == nullptr; })
-        .WaitUntil("arrived", [] { return AtThePlace(520.0f - mkdata::SpawnX, 540.0f - mkdata::SpawnZ); })
+        .WaitUntil("arrived, alive",
+                   [] {
+                       return AtThePlace(520.0f - mkdata::SpawnX, 540.0f - mkdata::SpawnZ) &&
+                              servicee2e::OwnAlive();
+                   })
         .Pause("arrival settled", 1000);
+    servicee2e::WalkByAGroundClick(d, [&peer] { return peer.Received("Char_Move").size(); });
     RightClickTheWaystone(d, s.slot);
     d.Do("its travel buttons read",
          [live]
@@ -402,14 +495,22 @@ TEST(SavePointE2E, TheSampleWaystoneTravelsToItsThirdPoint)
              for (int32_t i = 0; i < CSavePos::kPoints; ++i)
                  if (Window()->travelButtons[size_t(i)].enabled)
                      live->push_back(i + 1);
-         })
-        .End();
+         });
+    ClickAt(d, "travel to point 1", [] { return TravelButton(1); });
+    d.WaitUntil("the window closed again", [] { return Window() == nullptr; })
+        .WaitUntil("back at the spawn, alive",
+                   [] { return AtThePlace(0.0f, 0.0f) && servicee2e::OwnAlive(); })
+        .Pause("arrival settled", 1000);
+    servicee2e::TalkTo(d, kSampleMerchant);
+    servicee2e::KeepShot(d, "save_point_sample_merchant.tga");
+    d.End();
     EXPECT_TRUE(d.Run(3000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     const auto travels = peer.Received("Char_0557");
-    ASSERT_EQ(travels.size(), 1u);
+    ASSERT_EQ(travels.size(), 2u);
     EXPECT_EQ(travels[0].Int("bag"), kBag);
     EXPECT_EQ(travels[0].Int("slot"), s.slot);
     EXPECT_EQ(travels[0].Int("value"), 3);
+    EXPECT_EQ(travels[1].Int("value"), 1);
     EXPECT_EQ(*live, (std::vector<int32_t>{1, 3}));
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }

@@ -207,6 +207,51 @@ inline void TalkTo(testkit::PreGameDriver& d, uint32_t npcId)
         .Pause("its buttons faded in", 400);
 }
 
+// The own character can act and be acted on: world control drops every click while its corpse
+// state is above 1 (dead or a spirit), and only a living character's state is 0.
+inline bool OwnAlive()
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    return own && own->CorpseState == 0;
+}
+
+// The screen point of the ground `ahead` units before the own character's feet, along its facing,
+// as the last frame projected it (the camera looks over the character's back, so it is in view).
+inline Point GroundAhead(float ahead)
+{
+    const CCharacter* own = TheWorldMgr ? TheWorldMgr->OwnCharacter : nullptr;
+    if (!own)
+        return {0, 0};
+    GfxVector3 ground{own->Position[0] + own->Facing[0] * ahead, own->Position[1] - 0.9f,
+                      own->Position[2] + own->Facing[2] * ahead};
+    GfxVector3 screen{};
+    TheRenderer.Project(&screen, &ground);
+    return {int32_t(screen.x), int32_t(screen.y)};
+}
+
+// A click on the ground a few units ahead: the character walks there and tells the server, whose
+// count of the own movement reports `reports` gives.
+inline void WalkByAGroundClick(testkit::PreGameDriver& d, std::function<size_t()> reports)
+{
+    auto before = std::make_shared<size_t>(0);
+    auto from = std::make_shared<std::pair<float, float>>();
+    d.Do("the reports so far",
+         [reports, before, from]
+         {
+             *before = reports();
+             const CCharacter* own = TheWorldMgr->OwnCharacter;
+             *from = {own->Position[0], own->Position[2]};
+         });
+    ClickAt(d, "the ground ahead", [] { return GroundAhead(4.0f); });
+    d.WaitUntil("walked there and reported it",
+                [reports, before, from]
+                {
+                    const CCharacter* own = TheWorldMgr->OwnCharacter;
+                    const float dx = own->Position[0] - from->first, dz = own->Position[2] - from->second;
+                    return reports() > *before && dx * dx + dz * dz > 1.0f;
+                });
+}
+
 // The dialog's service button.
 inline void ChooseTheService(testkit::PreGameDriver& d)
 {

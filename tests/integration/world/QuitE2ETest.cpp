@@ -29,8 +29,9 @@ namespace quite2e
 {
 
 const char* const kQuitSession = "c2d3e4f5061728394a5b6c7d8e9fa0b1";
+const char* const kServedSession = "d3e4f5061728394a5b6c7d8e9fa0b1c2";
 constexpr uint8_t kOptionsKey = 24; // O
-constexpr int32_t kQuitButton = 8;
+constexpr int32_t kLeaveButton = 7, kQuitButton = 8;
 const char* const kCannotNow = "You cannot do that now.";
 
 std::string QuitScript()
@@ -70,20 +71,26 @@ void PutAt(float x, float ground, float z)
     own->Position[2] = z;
 }
 
-// The options menu's Quit, clicked once the menu shows it under the mouse.
-void ClickQuit(testkit::PreGameDriver& d, const std::string& what)
+// The options menu's button `button` (1 to 9), clicked once the menu shows it under the mouse.
+void ClickMenuButton(testkit::PreGameDriver& d, const std::string& what, int32_t button)
 {
     factione2e::ClickWhenSeen(
         d, what,
-        []
+        [button]
         {
             const CSheetOption* o = Options();
-            return std::pair{o->x + 64 + 60, o->y + 77 + 32 * (kQuitButton - 1) + 10};
+            return std::pair{o->x + 64 + 60, o->y + 77 + 32 * (button - 1) + 10};
         },
-        [] {
+        [button]
+        {
             return Options()->Page == CSheetOption::PageMenu &&
-                   Options()->MenuButtons[kQuitButton - 1].hover != 0;
+                   Options()->MenuButtons[size_t(button - 1)].hover != 0;
         });
+}
+
+void ClickQuit(testkit::PreGameDriver& d, const std::string& what)
+{
+    ClickMenuButton(d, what, kQuitButton);
 }
 
 TEST(QuitE2E, NoQuitWhileSwimmingTheMenuComesBackAndAshoreTheCountdownRuns)
@@ -129,6 +136,43 @@ TEST(QuitE2E, NoQuitWhileSwimmingTheMenuComesBackAndAshoreTheCountdownRuns)
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
               (std::vector<std::string>{"Char_Motion", "Char_QuickSlots", "Char_Quit"}));
+}
+
+// The world server as the sample runs it, which answers a leave or a quit by itself once the
+// countdown is over: a leave ashore brings the character selection back with the list served
+// again, the character enters the world again, and a quit there ends the client with status 0.
+TEST(QuitE2E, TheWorldServerEndsALeaveAndAQuitAfterTheCountdown)
+{
+    testkit::PeerLauncher peer;
+    ASSERT_TRUE(peer.Start(
+        worlde2e::WalkerScript("leaver", 86, kServedSession, 10, R"("forever": true, "map_size": 1024)")))
+        << peer.LastError();
+    testkit::PreGameDriver d(peer.Address());
+    worlde2e::InstallSampleZone(d);
+    worlde2e::StartFirstCharacter(d, "leaver");
+    d.WaitUntil("in the world", InTheWorld).Pause("arrival faded in", 1500);
+    d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
+    d.WaitUntil("options shown", menue2e::OptionsShown);
+    ClickMenuButton(d, "leave", kLeaveButton);
+    d.WaitUntil("seated, the countdown", [] { return Options() && Options()->Popup != nullptr; })
+        .WaitUntil("back in the selection, the list served again", createe2e::InSelection);
+    worlde2e::StartSlotZero(d);
+    d.WaitUntil("in the world again", InTheWorld).Pause("arrival faded in", 1500);
+    d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
+    d.WaitUntil("options shown again", menue2e::OptionsShown);
+    ClickQuit(d, "quit");
+    d.WaitUntil("seated, the countdown", [] { return Options() && Options()->Popup != nullptr; });
+    // No end step: the server's answer to the quit ends the client.
+    EXPECT_TRUE(d.Run(8000)) << d.Failure() << "\n" << d.Trace() << peer.LogText();
+    EXPECT_EQ(d.ExitStatus(), 0);
+    // The leave, the quit, then the farewell the client sends at every end.
+    std::vector<std::string> exits;
+    for (const auto& frame : peer.Received())
+        if (frame.name == "Char_Logout" || frame.name == "Char_Quit")
+            exits.push_back(frame.name);
+    EXPECT_EQ(exits, (std::vector<std::string>{"Char_Logout", "Char_Quit", "Char_Logout"}));
+    EXPECT_EQ(peer.Received("Char_Select").size(), 2u) << "the character entered twice";
+    EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
 } // namespace quite2e
