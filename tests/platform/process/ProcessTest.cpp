@@ -13,6 +13,7 @@
 
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramStart.h"
+#include "tests/kit/ChildProcessRun.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -59,22 +60,6 @@ TEST_F(InstanceLockTest, LockFolderThatCannotBeUsedFails)
     EXPECT_EQ(platform::AcquireInstanceLock("Orvane"), platform::InstanceLockResult::Failed);
 }
 
-// Runs `body` in another process and gives its exit status; as an unprivileged user when asked and
-// this process is root, so that file permissions bite.
-int InOtherProcess(const std::function<int()>& body, bool unprivileged = false)
-{
-    pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(InstanceLockTest, OneInstallationHasOneClientWhateverTheLockFolder)
 {
     namespace fs = std::filesystem;
@@ -89,7 +74,7 @@ TEST_F(InstanceLockTest, OneInstallationHasOneClientWhateverTheLockFolder)
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     // Another process, with a lock folder of its own, is refused the installation.
-    EXPECT_EQ(InOtherProcess(
+    EXPECT_EQ(testkit::RunInChildProcess(
                   [&]
                   {
                       ::setenv("CLIENT_LOCK_DIR", (dir.Path() / "game").c_str(), 1);
@@ -98,17 +83,20 @@ TEST_F(InstanceLockTest, OneInstallationHasOneClientWhateverTheLockFolder)
               int(platform::InstanceLockResult::AlreadyExists));
     platform::ReleaseInstanceLock();
     EXPECT_TRUE(fs::exists(lockFile)) << "the lock file stays";
-    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }),
-              int(platform::InstanceLockResult::Acquired));
+    EXPECT_EQ(
+        testkit::RunInChildProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }),
+        int(platform::InstanceLockResult::Acquired));
 
     // A user who may not write the installation: the existing file still takes the lock; without
     // it (a read-only folder) there is no lock to take, and the start goes on with the named one.
     ::chmod(dir.Path().c_str(), 0755);
     ::chmod(game.c_str(), 0555);
-    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
+    EXPECT_EQ(testkit::RunInChildProcess(
+                  [&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
               int(platform::InstanceLockResult::Acquired));
     fs::remove(lockFile);
-    EXPECT_EQ(InOtherProcess([&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
+    EXPECT_EQ(testkit::RunInChildProcess(
+                  [&] { return int(platform::AcquireInstallationLock(game.string())); }, true),
               int(platform::InstanceLockResult::Failed));
     ::chmod(game.c_str(), 0755);
 }

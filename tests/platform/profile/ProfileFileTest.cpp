@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/profile/Profile.h"
+#include "tests/kit/ChildProcessRun.h"
 #include "tests/kit/TempDir.h"
 
 using namespace platform::profile;
@@ -35,22 +36,6 @@ unsigned int ModeOf(const std::string& path)
     {
     };
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-// Runs `body` in a child process and gives its exit status; as an unprivileged user when this
-// process is root, so that file permissions bite.
-int InChild(bool unprivileged, const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 TEST(ProfileFile, TwoWritersAtOnceNeverLoseTheKeysTheFileHeld)
@@ -120,12 +105,13 @@ TEST(ProfileFile, AFileThatCannotBeReadIsLeftAsItIs)
     {
         ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
     }
-    EXPECT_EQ(InChild(true,
-                      [&]
-                      {
-                          int e = 0;
-                          return WriteString("SOUND", "VOL_BGM", "2", shared, &e) ? 1 : e == EACCES ? 0 : 2;
-                      }),
+    EXPECT_EQ(testkit::RunInChildProcess(
+                  [&]
+                  {
+                      int e = 0;
+                      return WriteString("SOUND", "VOL_BGM", "2", shared, &e) ? 1 : e == EACCES ? 0 : 2;
+                  },
+                  true),
               0);
     ::chmod(shared.c_str(), 0644);
     EXPECT_EQ(dir.Read("shared/CONFIG.INI"), original);
