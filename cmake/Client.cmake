@@ -101,14 +101,17 @@ function(client_batch_always target)
     endif()
 endfunction()
 
-# client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>] [SLOW <regexes...>])
+# client_add_test(<name> LABELS <labels...> SOURCES <files...> [DEPS <targets...>] [SLOW <regexes...>]
+#                 [SERIAL <regexes...>])
 # A GoogleTest executable registered with CTest. Tests labelled "unit" also join the
 # unit_tests target, which the address sanitizer stage builds; tests labelled "threads" join
 # thread_tests, which the thread sanitizer stage builds. Tests whose name (Suite.Test) matches a
 # SLOW regular expression wait in real time and get the label "slow" as well, so that
-# `ctest -LE slow` leaves them out.
+# `ctest -LE slow` leaves them out. Tests whose name matches a SERIAL regular expression run with no
+# other test beside them: what they measure (how fast an outside process grows) drowns in a full
+# machine's load.
 function(client_add_test name)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;SLOW" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS;SLOW;SERIAL" ${ARGN})
     set(registered TRUE)
     if("unit" IN_LIST ARG_LABELS AND NOT CLIENT_UNIT_TESTS)
         set(registered FALSE)
@@ -165,14 +168,14 @@ function(client_add_test name)
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}")
     else()
-        client_discover_tests(${name} "${ARG_LABELS}" "${env}" "${ARG_SLOW}")
+        client_discover_tests(${name} "${ARG_LABELS}" "${env}" "${ARG_SLOW}" "${ARG_SERIAL}")
     endif()
     add_dependencies(all_tests ${name})
 endfunction()
 
-# client_discover_tests(<name> <labels> <environment> <slow regexes>): one CTest test per test of
-# the executable, found when CTest runs.
-function(client_discover_tests name labels env slow)
+# client_discover_tests(<name> <labels> <environment> <slow regexes> <serial regexes>): one CTest
+# test per test of the executable, found when CTest runs.
+function(client_discover_tests name labels env slow serial)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
@@ -188,6 +191,14 @@ function(client_discover_tests name labels env slow)
             "  foreach(t IN LISTS ${name}_TESTS)\n"
             "    if(t MATCHES \"${pattern}\")\n"
             "      set_tests_properties(\${t} PROPERTIES LABELS \"${labels};slow\")\n"
+            "    endif()\n"
+            "  endforeach()\n")
+    endforeach()
+    foreach(pattern IN LISTS serial)
+        file(APPEND ${props_file}
+            "  foreach(t IN LISTS ${name}_TESTS)\n"
+            "    if(t MATCHES \"${pattern}\")\n"
+            "      set_tests_properties(\${t} PROPERTIES RUN_SERIAL TRUE)\n"
             "    endif()\n"
             "  endforeach()\n")
     endforeach()
@@ -219,14 +230,15 @@ function(client_add_subdirs)
     endforeach()
 endfunction()
 
-# client_add_test_glob(<name> LABELS <labels...> [DEPS <targets...>] [SLOW <regexes...>]): one test
-# executable from every *Test.cpp in the current folder (not recursive). Several people can add
-# test files to one folder without touching its CMakeLists.txt.
+# client_add_test_glob(<name> LABELS <labels...> [DEPS <targets...>] [SLOW <regexes...>]
+# [SERIAL <regexes...>]): one test executable from every *Test.cpp in the current folder (not
+# recursive). Several people can add test files to one folder without touching its CMakeLists.txt.
 function(client_add_test_glob name)
-    cmake_parse_arguments(ARG "" "" "LABELS;DEPS;SLOW" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;DEPS;SLOW;SERIAL" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     if(srcs)
-        client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS} SLOW ${ARG_SLOW})
+        client_add_test(${name} LABELS ${ARG_LABELS} SOURCES ${srcs} DEPS ${ARG_DEPS} SLOW ${ARG_SLOW}
+                        SERIAL ${ARG_SERIAL})
     endif()
 endfunction()
 
