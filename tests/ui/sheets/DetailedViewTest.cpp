@@ -276,7 +276,7 @@ TEST_F(DetailedViewTest, CountDialogEnterTakesTheTypedCount)
             dialog.Render();
             return r;
         };
-        const auto enter = [&dialog, &frame]
+        const auto enter = [&frame]
         {
             testkit::PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
             const int32_t r = frame(false);
