@@ -41,6 +41,36 @@ case ${@: -1} in */notice.txt) echo "mv: cannot move: Input/output error" >&2; e
 exec %s "$@"
 """
 
+# A mv that leaves part of the client behind and fails, as one that copies the file across file
+# systems onto a full disk does (it removes the file it replaces first); it puts files back whole.
+PARTIAL_MV = r"""#!/bin/bash
+case ${@: -2:1} in
+    */.replaced/*) ;;
+    */client)
+        rm -f "${@: -1}" && head -c 3 "${@: -2:1}" > "${@: -1}"
+        echo "mv: error writing '${@: -1}': No space left on device" >&2
+        exit 1 ;;
+esac
+exec %s "$@"
+"""
+
+# The sample folder on a file system of its own, a tmpfs of 1 MiB, in a mount namespace of its own:
+# a sample is written there, the player adds a file, and a sample with a client that does not fit
+# is written over it. What the folder holds before and after, and what the script said, go to WORK.
+FULL_DISK = r"""
+mount -t tmpfs -o size=1m tmpfs "$SAMPLE" || exit 90
+GENERATION=1 bash "$WRITE_SAMPLE" "$SAMPLE" "$MKDATA" "$CLIENT" 127.0.0.42 || exit 91
+echo "the player's" > "$SAMPLE/mine.txt"
+state() {
+    (cd "$SAMPLE" && find . -printf '%y %m %i %s %p\n' | sort && find . -type f -exec sha256sum {} + | sort)
+    df --output=used "$SAMPLE"
+}
+state > "$WORK/before"
+GENERATION=2 bash "$WRITE_SAMPLE" "$SAMPLE" "$MKDATA" "$BIG_CLIENT" 127.0.0.42 2> "$WORK/said"
+echo $? > "$WORK/status"
+state > "$WORK/after"
+"""
+
 # Stands in for the client: holds client.lock in its folder as the real one does, then plays on
 # (without READY it closes at once).
 STUB_CLIENT = r"""#!/bin/bash
@@ -183,7 +213,7 @@ class SampleFolder(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(self.sample, "SCREENSHOT", "last.JPG")), "Orvane0007.JPG")
 
     def assert_no_staging_left(self):
-        self.assertEqual(glob.glob(self.sample + ".new-*"), [])
+        self.assertEqual(glob.glob(self.sample + ".new-*") + glob.glob(os.path.join(self.sample, ".*.new-*")), [])
 
 
 class TestWriteSample(SampleFolder):
@@ -261,6 +291,8 @@ class TestWriteSample(SampleFolder):
         mv = shutil.which("mv")
         failing_mv = os.path.join(self.work, "bin", "mv")
         write_file(failing_mv, (FAILING_MV % mv).encode(), 0o755)
+        partial_mv = os.path.join(self.work, "partial", "mv")
+        write_file(partial_mv, (PARTIAL_MV % mv).encode(), 0o755)
         kept = "the installation in %s is kept as it was"
         cases = [
             # (what happens, how the writing is run, the signal sent once mkdata is under way, the line)
@@ -275,6 +307,8 @@ class TestWriteSample(SampleFolder):
             ("the client cannot be copied", dict(client=os.path.join(self.work, "no-client")), None,
              "failed (status 1) while copying the client; " + kept),
             ("a rename fails after others were done", dict(path=os.path.dirname(failing_mv)), None,
+             "failed (status 1) while moving the new files into %s; " + kept),
+            ("a rename leaves part of a file", dict(path=os.path.dirname(partial_mv)), None,
              "failed (status 1) while moving the new files into %s; " + kept),
             ("a folder of the player's where the sample has a file", dict(player_folder="notice.txt"), None,
              "failed (status 1) while moving the new files into %s; " + kept),
@@ -314,6 +348,33 @@ class TestWriteSample(SampleFolder):
         os.killpg(process.pid, sig)
         _, stderr = process.communicate(timeout=30)
         return process.returncode, stderr
+
+    def test_a_full_disk_of_the_samples_own_keeps_the_old_installation_whole(self):
+        big_client = os.path.join(self.work, "big-client")
+        write_file(big_client, b"\x7fELF" + bytes(2 << 20), 0o755)
+        os.makedirs(self.sample)
+        env = dict(os.environ, SAMPLE=self.sample, WRITE_SAMPLE=WRITE_SAMPLE, MKDATA=self.fake_mkdata,
+                   CLIENT=self.client, BIG_CLIENT=big_client, WORK=self.work)
+        # A mount namespace of the test's own: as root, or as a user mapped to root where the system
+        # allows that.
+        for unshare in (["unshare", "--mount"], ["unshare", "--mount", "--map-root-user"]):
+            done = subprocess.run(unshare + ["bash", "-c", FULL_DISK], env=env, capture_output=True, text=True,
+                                  timeout=60)
+            if done.returncode == 0:
+                break
+        if done.returncode != 0:
+            self.skipTest("no tmpfs can be mounted here: %s" % done.stderr.strip())
+
+        def read(name):
+            with open(os.path.join(self.work, name)) as f:
+                return f.read()
+
+        self.assertNotEqual(read("status"), "0\n")
+        self.assertEqual(read("after"), read("before"))  # the files, and the room they take
+        said = [text for text in read("said").splitlines() if text.startswith("write-sample.sh:")]
+        self.assertEqual(said, ["write-sample.sh: failed (status 1) while copying the client; the installation in "
+                                "%s is kept as it was" % self.sample], read("said"))
+        self.assert_no_staging_left()
 
     def test_a_running_client_keeps_its_folder_untouched(self):
         self.assertEqual(self.write(generation=1).returncode, 0)
