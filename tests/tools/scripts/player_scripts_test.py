@@ -144,6 +144,15 @@ def lock_is_free(path):
             return False
 
 
+def has_ended(pid):
+    """Whether the process is gone, or a zombie its new parent has not reaped yet."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rpartition(")")[2].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+
 class Held:
     """An exclusive flock(2) on a file, as a running client or ./run.sh holds one."""
 
@@ -402,8 +411,9 @@ class TestRunSh(SampleFolder):
         shutil.copy(WRITE_SAMPLE, self.tree_file("tools/scripts/write-sample.sh"))
         for name in ("tools/scripts/install-deps.sh", "tools/scripts/configure.sh", "bin/cmake"):
             write_file(self.tree_file(name), b"#!/bin/sh\nexit 0\n", 0o755)
-        write_file(self.tree_file("tools/testserver/testserver"), b"#!/bin/sh\necho listening\nexec sleep 60\n",
-                   0o755)
+        self.server_pid = os.path.join(self.work, "server.pid")
+        write_file(self.tree_file("tools/testserver/testserver"),
+                   b"#!/bin/sh\necho $$ > %s\necho listening\nexec sleep 60\n" % self.server_pid.encode(), 0o755)
         write_file(self.tree_file("tools/testserver/default.json"), b"{}\n")
         shutil.copy(self.fake_mkdata, self.tree_file("build/tools/mkdata/mkdata"))
         write_file(self.tree_file("build/app/client"), STUB_CLIENT.encode(), 0o755)
@@ -446,32 +456,41 @@ class TestRunSh(SampleFolder):
         self.assertEqual(snapshot(self.sample), before)
 
     def test_a_second_run_leaves_the_sample_alone_while_the_first_plays(self):
-        another_run = ("another ./run.sh of this installation, or the test server it started, is still running "
-                       "(it holds build/run.lock)")
         first = self.start()
         self.add_player_files()  # the player's screenshot of this session, its log...
         before = snapshot(self.sample)
 
-        self.assert_refused(another_run, before)
+        # The run is named, not the test server it started (which holds the lock as well).
+        self.assert_refused("another ./run.sh of this installation, or the test server it started, is still running "
+                            "(process %d: bash %s holds build/run.lock): end it first"
+                            % (first.pid, self.tree_file("run.sh")), before)
         self.assertIsNone(first.poll())
 
-        # run.sh killed outright and its client closed: the test server it started still plays.
+        # run.sh killed outright: the test server it started ends with it, and only the client, which
+        # plays on, keeps the sample as it is.
+        with open(self.server_pid) as f:
+            server = int(f.read())
         with open(self.ready) as f:
             client = int(f.read())
         first.kill()
         first.wait(timeout=30)
+        deadline = time.monotonic() + 20
+        while not lock_is_free(self.tree_file("build/run.lock")):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        self.assertTrue(has_ended(server))
+        client_runs = ("a client of this installation is running (it holds build/sample/client.lock): "
+                       "close it first")
+        self.assert_refused(client_runs, before)
         os.kill(client, signal.SIGTERM)
         deadline = time.monotonic() + 20
         while not lock_is_free(os.path.join(self.sample, "client.lock")):
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.02)
-        self.assert_refused(another_run, before)
-        self.end(first)
 
         # A client started by hand from the sample keeps it as it is too.
         with Held(os.path.join(self.sample, "client.lock")):
-            self.assert_refused("a client of this installation is running (it holds build/sample/client.lock): "
-                                "close it first", before)
+            self.assert_refused(client_runs, before)
 
         # With neither, the next run writes the sample anew around the player's files and plays.
         self.env["GENERATION"] = "2"
