@@ -92,6 +92,7 @@ if [ "${CLIENT_GM:-0}" != 0 ]; then
 fi
 # The test server ends with this run however the run ends, a SIGKILL included: setpriv has the
 # kernel send it SIGTERM once this shell is gone, and it does not start if this shell went before.
+# shellcheck disable=SC2016 # the check runs in the shell setpriv starts
 setpriv --pdeathsig TERM -- bash -c '[ "$PPID" = "$1" ] && shift && exec "$@"' testserver "$$" \
     tools/testserver/testserver --address "$address" --script "$script" > "$server_log" 2>&1 &
 server=$!
