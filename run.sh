@@ -21,14 +21,38 @@ refuse() {
     exit 1
 }
 
+# Sets holders to the processes that hold a lock on the file $1, those not started by another of
+# them (the run, not its test server): "process 1234: bash ./run.sh". A process shows the lock in
+# the fdinfo of the descriptor it holds it by; one of another user's stays unnamed.
+lock_holders() {
+    local fd pid ppid stat command
+    local -A holding=()
+    holders=
+    for fd in /proc/[0-9]*/fd/*; do
+        if [ "$fd" -ef "$1" ]; then
+            pid=${fd#/proc/} && pid=${pid%%/*}
+            if grep -qs '^lock:' "/proc/$pid/fdinfo/${fd##*/}"; then holding[$pid]=1; fi
+        fi
+    done
+    for pid in "${!holding[@]}"; do
+        read -r stat 2>/dev/null < "/proc/$pid/stat" || continue
+        read -r _ ppid _ <<< "${stat##*) }"
+        if [ -n "${holding[$ppid]:-}" ]; then continue; fi
+        command=$(tr '\0' ' ' 2>/dev/null < "/proc/$pid/cmdline") || continue
+        holders+="${holders:+; }process $pid: ${command% }"
+    done
+}
+
 # One run at a time, and none while a client of the installation plays: the sample is not rewritten
 # under them. This run holds build/run.lock to its end (so does the test server it starts, which
-# inherits the descriptor); a client holds build/sample/client.lock while it runs.
+# inherits the descriptor and ends with the run); a client holds build/sample/client.lock while it
+# runs.
 mkdir -p build
 exec 9>>build/run.lock
 if ! flock -n 9; then
-    refuse "another ./run.sh of this installation, or the test server it started," \
-        "is still running (it holds build/run.lock)"
+    lock_holders build/run.lock
+    refuse "another ./run.sh of this installation, or the test server it started, is still running" \
+        "(${holders:-it} holds build/run.lock): end it first"
 fi
 if [ -e "$sample/client.lock" ] && ! flock -n "$sample/client.lock" true; then
     refuse "a client of this installation is running (it holds $sample/client.lock): close it first"
@@ -66,7 +90,11 @@ if [ "${CLIENT_GM:-0}" != 0 ]; then
     script=$sample/gm.json
     /usr/bin/python3 tests/peer/make_gm.py "$script"
 fi
-tools/testserver/testserver --address "$address" --script "$script" > "$server_log" 2>&1 &
+# The test server ends with this run however the run ends, a SIGKILL included: setpriv has the
+# kernel send it SIGTERM once this shell is gone, and it does not start if this shell went before.
+# shellcheck disable=SC2016 # the check runs in the shell setpriv starts
+setpriv --pdeathsig TERM -- bash -c '[ "$PPID" = "$1" ] && shift && exec "$@"' testserver "$$" \
+    tools/testserver/testserver --address "$address" --script "$script" > "$server_log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do

@@ -5,10 +5,12 @@
 #
 # Only the files this script wrote are replaced. Everything else in SAMPLE belongs to the player or
 # the game (CONFIG.INI once there is one, tqConfig.cfg, SCREENSHOT/, Log.txt, crash reports...) and
-# is left as it is. The new sample is written into a folder beside SAMPLE first (the same file
-# system); only once it is complete are its files renamed into SAMPLE, so an interrupt or a failure
-# before then leaves the old installation whole. SAMPLE/.sample-files lists the files the last run
-# wrote: one of them the new sample no longer has is removed; a file it does not list is kept.
+# is left as it is. The new sample is written first into a hidden folder of this script's own inside
+# SAMPLE, so on SAMPLE's file system even where SAMPLE is a file system of its own: a full disk stops
+# the writing there, and renaming the files into SAMPLE then takes no room. An interrupt or a
+# failure before the renaming leaves the old installation whole; one during it puts the old files
+# back. SAMPLE/.sample-files lists the files the last run wrote: one of them the new sample no
+# longer has is removed; a file it does not list is kept.
 #
 # A client of the installation holds SAMPLE/client.lock while it runs: the script refuses to start
 # while it is held, and holds it itself to the end so that no client starts on a folder being
@@ -43,8 +45,9 @@ if [ -d "$sample" ]; then
             "close it first; $sample was not touched"
         exit 1
     fi
-    # A folder of this script's own that a killed earlier run left behind.
-    for left in "$sample".new-??????; do
+    # A folder of this script's own that a killed earlier run left behind (an older script wrote it
+    # beside SAMPLE).
+    for left in "$sample"/.sample.new-?????? "$sample".new-??????; do
         if [ -d "$left" ]; then rm -rf "$left"; fi
     done
 fi
@@ -57,14 +60,17 @@ created=() moved=()
 not_put_back=0
 
 finish() {
-    local status=$?
+    local status=$? i
     trap '' INT TERM HUP # the cleaning up is not cut short by a second Ctrl-C
     if [ -n "$staging" ]; then rm -rf "$staging"; fi
     if [ "$finished" = 1 ]; then return; fi
+    for ((i = ${#created[@]} - 1; i >= 0; i--)); do rmdir "${created[i]}" 2>/dev/null || true; done
     if [ "$why" = failed ]; then why="failed (status $status)"; fi
-    if [ "$not_put_back" = 1 ]; then
+    if [ "$not_put_back" = 1 ] && [ "$had_sample" = 1 ]; then
         say "$why while $step; the old installation in $sample is back" \
             "but for the files named above"
+    elif [ "$not_put_back" = 1 ]; then
+        say "$why while $step; no sample was written to $sample but for the files named above"
     elif [ "$had_sample" = 1 ]; then
         say "$why while $step; the installation in $sample is kept as it was"
     else
@@ -77,7 +83,11 @@ trap 'why=interrupted; exit 143' TERM
 trap 'why=interrupted; exit 129' HUP
 
 mkdir -p "$(dirname "$sample")"
-staging=$(mktemp -d "$sample.new-XXXXXX")
+if [ ! -d "$sample" ]; then
+    mkdir "$sample"
+    created+=("$sample")
+fi
+staging=$(mktemp -d "$sample/.sample.new-XXXXXX")
 
 step="writing the new data with mkdata"
 "$mkdata" "$staging" >/dev/null
@@ -108,20 +118,27 @@ printf '%s\n' "${files[@]}" > "$staging/$manifest"
 trap '' INT TERM HUP
 step="moving the new files into $sample"
 
-# Puts the old installation back: the replaced files from their links, the added ones removed.
+# Whether two paths name the same file (a symbolic link itself, not what it points to).
+same_file() {
+    [ "$(stat -c %d:%i -- "$1")" = "$(stat -c %d:%i -- "$2" 2>/dev/null)" ]
+}
+
+# Puts the old installation back: the replaced files from their links, the added ones removed, and
+# so whatever a failed move left (part of a file). The folders made for them go at the end.
 restore() {
-    local path i
+    local path
     for path in "${moved[@]}"; do
         if [ -e "$staging/.replaced/$path" ] || [ -L "$staging/.replaced/$path" ]; then
+            if same_file "$staging/.replaced/$path" "$sample/$path"; then continue; fi
             if ! mv -fT "$staging/.replaced/$path" "$sample/$path"; then
                 say "could not put back $sample/$path"
                 not_put_back=1
             fi
-        else
-            rm -f "$sample/$path"
+        elif ! rm -f "$sample/$path"; then
+            say "could not remove $sample/$path, which this run wrote"
+            not_put_back=1
         fi
     done
-    for ((i = ${#created[@]} - 1; i >= 0; i--)); do rmdir "${created[i]}" 2>/dev/null || true; done
 }
 
 # The files to move: the sample's own, and those of the player's that the installation lacks.
@@ -136,10 +153,6 @@ done
 # and a hard link to every file about to be replaced, to put it back if a later rename fails.
 prepare() {
     local path part chain folder
-    if [ ! -d "$sample" ]; then
-        mkdir "$sample" || return 1
-        created+=("$sample")
-    fi
     for path in "${incoming[@]}"; do
         chain=()
         folder_of "$path"
@@ -165,11 +178,11 @@ if ! prepare; then
     exit 1
 fi
 for path in "${incoming[@]}"; do
+    moved+=("$path")
     if ! mv -fT "$staging/$path" "$sample/$path"; then
         restore
         exit 1
     fi
-    moved+=("$path")
 done
 finished=1
 

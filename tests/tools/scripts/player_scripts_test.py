@@ -41,6 +41,36 @@ case ${@: -1} in */notice.txt) echo "mv: cannot move: Input/output error" >&2; e
 exec %s "$@"
 """
 
+# A mv that leaves part of the client behind and fails, as one that copies the file across file
+# systems onto a full disk does (it removes the file it replaces first); it puts files back whole.
+PARTIAL_MV = r"""#!/bin/bash
+case ${@: -2:1} in
+    */.replaced/*) ;;
+    */client)
+        rm -f "${@: -1}" && head -c 3 "${@: -2:1}" > "${@: -1}"
+        echo "mv: error writing '${@: -1}': No space left on device" >&2
+        exit 1 ;;
+esac
+exec %s "$@"
+"""
+
+# The sample folder on a file system of its own, a tmpfs of 1 MiB, in a mount namespace of its own:
+# a sample is written there, the player adds a file, and a sample with a client that does not fit
+# is written over it. What the folder holds before and after, and what the script said, go to WORK.
+FULL_DISK = r"""
+mount -t tmpfs -o size=1m tmpfs "$SAMPLE" || exit 90
+GENERATION=1 bash "$WRITE_SAMPLE" "$SAMPLE" "$MKDATA" "$CLIENT" 127.0.0.42 || exit 91
+echo "the player's" > "$SAMPLE/mine.txt"
+state() {
+    (cd "$SAMPLE" && find . -printf '%y %m %i %s %p\n' | sort && find . -type f -exec sha256sum {} + | sort)
+    df --output=used "$SAMPLE"
+}
+state > "$WORK/before"
+GENERATION=2 bash "$WRITE_SAMPLE" "$SAMPLE" "$MKDATA" "$BIG_CLIENT" 127.0.0.42 2> "$WORK/said"
+echo $? > "$WORK/status"
+state > "$WORK/after"
+"""
+
 # Stands in for the client: holds client.lock in its folder as the real one does, then plays on
 # (without READY it closes at once).
 STUB_CLIENT = r"""#!/bin/bash
@@ -114,6 +144,15 @@ def lock_is_free(path):
             return False
 
 
+def has_ended(pid):
+    """Whether the process is gone, or a zombie its new parent has not reaped yet."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rpartition(")")[2].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+
 class Held:
     """An exclusive flock(2) on a file, as a running client or ./run.sh holds one."""
 
@@ -183,7 +222,7 @@ class SampleFolder(unittest.TestCase):
         self.assertEqual(os.readlink(os.path.join(self.sample, "SCREENSHOT", "last.JPG")), "Orvane0007.JPG")
 
     def assert_no_staging_left(self):
-        self.assertEqual(glob.glob(self.sample + ".new-*"), [])
+        self.assertEqual(glob.glob(self.sample + ".new-*") + glob.glob(os.path.join(self.sample, ".*.new-*")), [])
 
 
 class TestWriteSample(SampleFolder):
@@ -261,6 +300,8 @@ class TestWriteSample(SampleFolder):
         mv = shutil.which("mv")
         failing_mv = os.path.join(self.work, "bin", "mv")
         write_file(failing_mv, (FAILING_MV % mv).encode(), 0o755)
+        partial_mv = os.path.join(self.work, "partial", "mv")
+        write_file(partial_mv, (PARTIAL_MV % mv).encode(), 0o755)
         kept = "the installation in %s is kept as it was"
         cases = [
             # (what happens, how the writing is run, the signal sent once mkdata is under way, the line)
@@ -275,6 +316,8 @@ class TestWriteSample(SampleFolder):
             ("the client cannot be copied", dict(client=os.path.join(self.work, "no-client")), None,
              "failed (status 1) while copying the client; " + kept),
             ("a rename fails after others were done", dict(path=os.path.dirname(failing_mv)), None,
+             "failed (status 1) while moving the new files into %s; " + kept),
+            ("a rename leaves part of a file", dict(path=os.path.dirname(partial_mv)), None,
              "failed (status 1) while moving the new files into %s; " + kept),
             ("a folder of the player's where the sample has a file", dict(player_folder="notice.txt"), None,
              "failed (status 1) while moving the new files into %s; " + kept),
@@ -315,6 +358,33 @@ class TestWriteSample(SampleFolder):
         _, stderr = process.communicate(timeout=30)
         return process.returncode, stderr
 
+    def test_a_full_disk_of_the_samples_own_keeps_the_old_installation_whole(self):
+        big_client = os.path.join(self.work, "big-client")
+        write_file(big_client, b"\x7fELF" + bytes(2 << 20), 0o755)
+        os.makedirs(self.sample)
+        env = dict(os.environ, SAMPLE=self.sample, WRITE_SAMPLE=WRITE_SAMPLE, MKDATA=self.fake_mkdata,
+                   CLIENT=self.client, BIG_CLIENT=big_client, WORK=self.work)
+        # A mount namespace of the test's own: as root, or as a user mapped to root where the system
+        # allows that.
+        for unshare in (["unshare", "--mount"], ["unshare", "--mount", "--map-root-user"]):
+            done = subprocess.run(unshare + ["bash", "-c", FULL_DISK], env=env, capture_output=True, text=True,
+                                  timeout=60)
+            if done.returncode == 0:
+                break
+        if done.returncode != 0:
+            self.skipTest("no tmpfs can be mounted here: %s" % done.stderr.strip())
+
+        def read(name):
+            with open(os.path.join(self.work, name)) as f:
+                return f.read()
+
+        self.assertNotEqual(read("status"), "0\n")
+        self.assertEqual(read("after"), read("before"))  # the files, and the room they take
+        said = [text for text in read("said").splitlines() if text.startswith("write-sample.sh:")]
+        self.assertEqual(said, ["write-sample.sh: failed (status 1) while copying the client; the installation in "
+                                "%s is kept as it was" % self.sample], read("said"))
+        self.assert_no_staging_left()
+
     def test_a_running_client_keeps_its_folder_untouched(self):
         self.assertEqual(self.write(generation=1).returncode, 0)
         self.add_player_files()
@@ -341,8 +411,9 @@ class TestRunSh(SampleFolder):
         shutil.copy(WRITE_SAMPLE, self.tree_file("tools/scripts/write-sample.sh"))
         for name in ("tools/scripts/install-deps.sh", "tools/scripts/configure.sh", "bin/cmake"):
             write_file(self.tree_file(name), b"#!/bin/sh\nexit 0\n", 0o755)
-        write_file(self.tree_file("tools/testserver/testserver"), b"#!/bin/sh\necho listening\nexec sleep 60\n",
-                   0o755)
+        self.server_pid = os.path.join(self.work, "server.pid")
+        write_file(self.tree_file("tools/testserver/testserver"),
+                   b"#!/bin/sh\necho $$ > %s\necho listening\nexec sleep 60\n" % self.server_pid.encode(), 0o755)
         write_file(self.tree_file("tools/testserver/default.json"), b"{}\n")
         shutil.copy(self.fake_mkdata, self.tree_file("build/tools/mkdata/mkdata"))
         write_file(self.tree_file("build/app/client"), STUB_CLIENT.encode(), 0o755)
@@ -385,32 +456,41 @@ class TestRunSh(SampleFolder):
         self.assertEqual(snapshot(self.sample), before)
 
     def test_a_second_run_leaves_the_sample_alone_while_the_first_plays(self):
-        another_run = ("another ./run.sh of this installation, or the test server it started, is still running "
-                       "(it holds build/run.lock)")
         first = self.start()
         self.add_player_files()  # the player's screenshot of this session, its log...
         before = snapshot(self.sample)
 
-        self.assert_refused(another_run, before)
+        # The run is named, not the test server it started (which holds the lock as well).
+        self.assert_refused("another ./run.sh of this installation, or the test server it started, is still running "
+                            "(process %d: bash %s holds build/run.lock): end it first"
+                            % (first.pid, self.tree_file("run.sh")), before)
         self.assertIsNone(first.poll())
 
-        # run.sh killed outright and its client closed: the test server it started still plays.
+        # run.sh killed outright: the test server it started ends with it, and only the client, which
+        # plays on, keeps the sample as it is.
+        with open(self.server_pid) as f:
+            server = int(f.read())
         with open(self.ready) as f:
             client = int(f.read())
         first.kill()
         first.wait(timeout=30)
+        deadline = time.monotonic() + 20
+        while not lock_is_free(self.tree_file("build/run.lock")):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.02)
+        self.assertTrue(has_ended(server))
+        client_runs = ("a client of this installation is running (it holds build/sample/client.lock): "
+                       "close it first")
+        self.assert_refused(client_runs, before)
         os.kill(client, signal.SIGTERM)
         deadline = time.monotonic() + 20
         while not lock_is_free(os.path.join(self.sample, "client.lock")):
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.02)
-        self.assert_refused(another_run, before)
-        self.end(first)
 
         # A client started by hand from the sample keeps it as it is too.
         with Held(os.path.join(self.sample, "client.lock")):
-            self.assert_refused("a client of this installation is running (it holds build/sample/client.lock): "
-                                "close it first", before)
+            self.assert_refused(client_runs, before)
 
         # With neither, the next run writes the sample anew around the player's files and plays.
         self.env["GENERATION"] = "2"
