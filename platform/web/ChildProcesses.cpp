@@ -281,11 +281,14 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
     return found;
 }
 
-bool ProcessMapHolds(int pid, std::string_view path)
+std::optional<bool> ProcessMapHolds(int pid, std::string_view path)
 {
     std::string maps;
-    return ReadProcFile("/proc/" + std::to_string(pid) + "/maps", kMapsReadLimit, maps) &&
-           ProcMapsHold(maps, path);
+    if (!ReadProcFile("/proc/" + std::to_string(pid) + "/maps", kMapsReadLimit, maps))
+        return errno == ENOENT || errno == ESRCH ? std::nullopt : std::optional<bool>(false);
+    if (maps.empty())
+        return std::nullopt;
+    return ProcMapsHold(maps, path);
 }
 
 bool KillChild(int pid, std::string_view name)

@@ -69,9 +69,10 @@ struct ChildProcess
 // time and wait for a core.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
 
-// Whether the memory map of the process `pid` holds a mapping of `path`; false when it cannot be
-// read.
-bool ProcessMapHolds(int pid, std::string_view path);
+// Whether the memory map of the process `pid` holds a mapping of `path`. Nothing when the process
+// has ended (no map, or an empty one: a process that is ending has let its memory go); false when
+// the map cannot be read for another reason.
+std::optional<bool> ProcessMapHolds(int pid, std::string_view path);
 
 // Kills (SIGKILL) the child `pid` if it is still a running child of this process named `name`.
 // The process is held by a process descriptor while it is checked, so an id that was reaped and

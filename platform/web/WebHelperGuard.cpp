@@ -87,7 +87,7 @@ bool WebHelperGuardArmed(std::string& why)
     return State().armed;
 }
 
-bool HelperRunsWebGuard(int pid)
+std::optional<bool> HelperRunsWebGuard(int pid)
 {
     return ProcessMapHolds(pid, kMarkPath);
 }

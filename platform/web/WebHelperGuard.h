@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The guard of the web engine's helper programs: a library of ours (platform/webguard) that the
@@ -26,8 +27,8 @@ void ArmWebHelperGuard(const std::string& folder);
 bool WebHelperGuardArmed(std::string& why);
 
 // Whether the engine's helper `pid`, which runs its own code already (the library runs before it),
-// runs the guard: the library leaves a mark in the process's memory map. A helper that cannot be
-// looked at counts as one without the guard.
-bool HelperRunsWebGuard(int pid);
+// runs the guard: the library leaves a mark in the process's memory map. Nothing when the helper
+// has ended meanwhile; a helper that cannot be looked at counts as one without the guard.
+std::optional<bool> HelperRunsWebGuard(int pid);
 
 } // namespace platform

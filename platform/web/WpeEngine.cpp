@@ -689,9 +689,12 @@ bool HelpersRunTheGuard(WpeEngine& e, const std::vector<ChildProcess>& helpers)
         if (helper.threads < 2 ||
             std::find(e.guardedHelpers.begin(), e.guardedHelpers.end(), helper.pid) != e.guardedHelpers.end())
             continue;
-        if (!HelperRunsWebGuard(helper.pid))
+        // One that ended since it was listed (a page's process replaced, or let go) is not judged.
+        const std::optional<bool> guarded = HelperRunsWebGuard(helper.pid);
+        if (guarded && !*guarded)
             return false;
-        e.guardedHelpers.push_back(helper.pid);
+        if (guarded)
+            e.guardedHelpers.push_back(helper.pid);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -155,10 +156,24 @@ TEST(WebHelperGuard, FindsAMemoryFilesMappingInAProcesssMap)
     void* mapped = ::mmap(nullptr, 4096, PROT_NONE, MAP_SHARED, file, 0);
     ::close(file);
     ASSERT_NE(mapped, MAP_FAILED);
-    EXPECT_TRUE(platform::HelperRunsWebGuard(::getpid()));
+    EXPECT_EQ(platform::HelperRunsWebGuard(::getpid()), std::optional<bool>(true));
     ::munmap(mapped, 4096);
-    EXPECT_FALSE(platform::HelperRunsWebGuard(::getpid()));
-    EXPECT_FALSE(platform::HelperRunsWebGuard(0)) << "no such process";
+    EXPECT_EQ(platform::HelperRunsWebGuard(::getpid()), std::optional<bool>(false));
+}
+
+// A helper that ended since it was listed is not judged: reaped (no map), or not yet (an empty one).
+TEST(WebHelperGuard, JudgesNoHelperThatEnded)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    // Ended and not reaped: its map is empty.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, pid_t(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(platform::HelperRunsWebGuard(child), std::nullopt);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(platform::HelperRunsWebGuard(child), std::nullopt);
 }
 
 } // namespace
