@@ -5,12 +5,66 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/sys/Process.h"
 
 extern char** environ;
 
 namespace platform
 {
+
+namespace
+{
+
+// The same name as platform/web/WebHelperGuard.cpp's.
+constexpr std::string_view kWebGuardOwner = "CLIENT_WEB_ENGINE_OWNER";
+constexpr std::string_view kPreload = "LD_PRELOAD";
+
+// The list of libraries to preload (entries separated by colons or spaces) without those that name
+// a descriptor of this process, "/proc/<pid>/fd/<n>" (the web engine's guard), its entries
+// separated by colons.
+std::string PreloadWithoutOwnFiles(std::string_view list)
+{
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    std::string kept;
+    while (!list.empty())
+    {
+        const size_t length = std::min(list.find_first_of(": "), list.size());
+        const std::string_view entry = list.substr(0, length);
+        list.remove_prefix(std::min(length + 1, list.size()));
+        if (entry.empty() || entry.substr(0, own.size()) == own)
+            continue;
+        kept.append(kept.empty() ? "" : ":").append(entry);
+    }
+    return kept;
+}
+
+// This process's environment for a program it starts, without what names the web engine's guard
+// (platform/web/WebHelperGuard.h): it is the engine's helpers' alone.
+std::vector<std::string> StartedProgramEnvironment()
+{
+    std::vector<std::string> kept;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string_view variable = *entry;
+        const std::string_view name = variable.substr(0, variable.find('='));
+        if (name == kWebGuardOwner)
+            continue;
+        if (name != kPreload || name.size() == variable.size())
+        {
+            kept.emplace_back(variable);
+            continue;
+        }
+        const std::string preload = PreloadWithoutOwnFiles(variable.substr(name.size() + 1));
+        if (!preload.empty())
+            kept.push_back(std::string(kPreload) + "=" + preload);
+    }
+    return kept;
+}
+
+} // namespace
 
 std::string ProgramFolder()
 {
@@ -50,6 +104,12 @@ int64_t StartProgramIn(const std::string& folder, const std::string& name,
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> environment = StartedProgramEnvironment();
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     // The program gets the standard streams and nothing else of the client's: every descriptor the
     // client opens is close-on-exec already, this also covers those of the libraries it uses.
     posix_spawn_file_actions_t actions;
@@ -57,7 +117,7 @@ int64_t StartProgramIn(const std::string& folder, const std::string& name,
         return -1;
     ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
-    const int started = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int started = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     return started == 0 ? pid : -1;
 }

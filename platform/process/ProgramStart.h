@@ -18,7 +18,9 @@ bool IsPlainProgramName(const std::string& name);
 
 // Starts `folder`/`name` with the arguments (argv[0] is the path) and returns its process id, or
 // -1 when the name is not plain, the file does not exist or is not executable, or the start
-// failed. The program runs on by itself; the caller does not wait for it.
+// failed. The program runs on by itself; the caller does not wait for it. It gets this process's
+// environment without what names the web engine's guard (platform/web/WebHelperGuard.h): the
+// guard's variable, and the entries of LD_PRELOAD that name a descriptor of this process.
 int64_t StartProgramIn(const std::string& folder, const std::string& name,
                        const std::vector<std::string>& args);
 // The same from ProgramFolder().

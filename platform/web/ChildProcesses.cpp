@@ -28,10 +28,13 @@ constexpr size_t kMostThreads = 4096;
 // The name's longest form, with room to spare: the kernel cuts a program's name to 15 bytes
 // ("WPENetworkProcess" reads "WPENetworkProce").
 constexpr size_t kLongestName = 64, kNameBytes = 15;
+// A page process's map lists a few thousand mappings of some hundred bytes each; the kernel allows
+// some 65,000.
+constexpr size_t kMapsReadLimit = 16 << 20;
 // Fields after the name: the state is the 3rd of the line, the parent the 4th, the user and kernel
-// times the 14th and 15th, the resident pages the 24th.
+// times the 14th and 15th, the threads the 20th, the resident pages the 24th.
 constexpr size_t kParentField = 4 - 3, kUserTimeField = 14 - 3, kKernelTimeField = 15 - 3,
-                 kResidentField = 24 - 3;
+                 kThreadsField = 20 - 3, kResidentField = 24 - 3;
 
 // Up to `limit` bytes of a /proc file; false when it cannot be opened.
 bool ReadProcFile(const std::string& path, size_t limit, std::string& text)
@@ -39,19 +42,18 @@ bool ReadProcFile(const std::string& path, size_t limit, std::string& text)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    text.assign(limit, '\0');
-    size_t got = 0;
-    while (got < limit)
+    text.clear();
+    char chunk[16384];
+    while (text.size() < limit)
     {
-        const ssize_t n = ::read(fd, text.data() + got, limit - got);
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - text.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        got += size_t(n);
+        text.append(chunk, size_t(n));
     }
     ::close(fd);
-    text.resize(got);
     return true;
 }
 
@@ -201,6 +203,7 @@ std::optional<ProcStat> ParseProcStat(std::string_view text)
     if (fields.size() <= kResidentField || fields[0].size() != 1 ||
         !ReadWhole(fields[kParentField], stat.parent) || !ReadWhole(fields[kUserTimeField], userTicks) ||
         !ReadWhole(fields[kKernelTimeField], kernelTicks) ||
+        !ReadWhole(fields[kThreadsField], stat.threads) ||
         !ReadWhole(fields[kResidentField], stat.residentPages))
         return std::nullopt;
     stat.name = std::string(text.substr(open + 1, close - open - 1));
@@ -209,6 +212,31 @@ std::optional<ProcStat> ParseProcStat(std::string_view text)
                         ? std::numeric_limits<uint64_t>::max()
                         : userTicks + kernelTicks;
     return stat;
+}
+
+bool ProcMapsHold(std::string_view maps, std::string_view path)
+{
+    constexpr size_t kFieldsBeforePath = 5;
+    while (!maps.empty())
+    {
+        const size_t end = std::min(maps.find('\n'), maps.size());
+        std::string_view line = maps.substr(0, end);
+        maps.remove_prefix(std::min(end + 1, maps.size()));
+        size_t fields = 0;
+        for (; fields < kFieldsBeforePath; ++fields)
+        {
+            const size_t space = line.find(' ');
+            if (space == 0 || space == std::string_view::npos)
+                break;
+            line.remove_prefix(space + 1);
+        }
+        if (fields < kFieldsBeforePath)
+            continue;
+        line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+        if (line == path)
+            return true;
+    }
+    return false;
 }
 
 std::vector<int> ParseChildPids(std::string_view text)
@@ -247,9 +275,20 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
         const uint64_t mostPages = std::numeric_limits<uint64_t>::max() / pageBytes;
         const uint64_t mostTicks = std::numeric_limits<uint64_t>::max() / 1000;
         found.push_back({pid, std::min(stat->residentPages, mostPages) * pageBytes,
-                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, ThreadsWait(pid)});
+                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, ThreadsWait(pid),
+                         stat->threads});
     }
     return found;
+}
+
+std::optional<bool> ProcessMapHolds(int pid, std::string_view path)
+{
+    std::string maps;
+    if (!ReadProcFile("/proc/" + std::to_string(pid) + "/maps", kMapsReadLimit, maps))
+        return errno == ENOENT || errno == ESRCH ? std::nullopt : std::optional<bool>(false);
+    if (maps.empty())
+        return std::nullopt;
+    return ProcMapsHold(maps, path);
 }
 
 bool KillChild(int pid, std::string_view name)

@@ -13,20 +13,21 @@ namespace platform
 
 // What a /proc/<pid>/stat line says of a process: its name (the program's name, cut by the kernel to
 // 15 bytes), its state letter, its parent's id, the processor time it has used (in user and kernel
-// mode, in clock ticks) and its resident memory in pages.
+// mode, in clock ticks), its number of threads and its resident memory in pages.
 struct ProcStat
 {
     std::string name;
     char state = 0;
     int parent = 0;
     uint64_t cpuTicks = 0;
+    uint32_t threads = 0;
     uint64_t residentPages = 0;
 };
 
 // Reads a stat line: "pid (name) state parent ..." with the user and kernel time the 14th and 15th
-// fields and the resident pages the 24th. The name may hold spaces and parentheses, so it runs to
-// the last ')'. Nothing for a line that does not have that shape or whose numbers do not read; a
-// sum of times past 64 bits is held at the largest.
+// fields, the threads the 20th and the resident pages the 24th. The name may hold spaces and
+// parentheses, so it runs to the last ')'. Nothing for a line that does not have that shape or whose
+// numbers do not read; a sum of times past 64 bits is held at the largest.
 std::optional<ProcStat> ParseProcStat(std::string_view text);
 
 // What a /proc/<pid>/task/<tid>/schedstat line says of a thread: the time it has run on a core and
@@ -40,6 +41,11 @@ struct SchedStat
 // Reads a schedstat line: "run wait timeslices" and a line feed, three whole numbers between single
 // spaces. Nothing for any other text.
 std::optional<SchedStat> ParseSchedStat(std::string_view text);
+
+// Whether a /proc/<pid>/maps listing holds a mapping of `path`: a line of five fields
+// ("start-end perms offset major:minor inode"), the blanks the kernel pads them with, and the path
+// to the line's end. Lines of another shape are passed over.
+bool ProcMapsHold(std::string_view maps, std::string_view path);
 
 // Reads a /proc/<pid>/task/<tid>/children list: process ids, each followed by a space. A last id
 // without its space (a read cut short) is left out; reading stops at the first thing that is not a
@@ -55,12 +61,18 @@ struct ChildProcess
     // core: on a loaded machine a busy process waits for a good part of the time it wants.
     uint64_t cpuMilliseconds = 0;
     uint64_t waitMilliseconds = 0;
+    uint32_t threads = 0;
 };
 
 // The running children of this process (not those that ended and wait to be reaped) whose name is
 // `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory, processor
 // time and wait for a core.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
+
+// Whether the memory map of the process `pid` holds a mapping of `path`. Nothing when the process
+// has ended (no map, or an empty one: a process that is ending has let its memory go); false when
+// the map cannot be read for another reason.
+std::optional<bool> ProcessMapHolds(int pid, std::string_view path);
 
 // Kills (SIGKILL) the child `pid` if it is still a running child of this process named `name`.
 // The process is held by a process descriptor while it is checked, so an id that was reaped and

@@ -165,13 +165,15 @@ struct HiddenCpu
 
 // The process's engine: loaded once; a start that failed keeps its reason, and so does an engine
 // the watchdog ended (it still runs, to let its pages go, but opens none). Its pages, and the
-// watchdog's state: when it looks next, since when the network process is over its limit, and
-// what the page processes used while hidden.
+// watchdog's state: when it looks next, since when the network process is over its limit, what
+// the page processes used while hidden, and the helpers found to run their guard (an engine ended
+// for one that does not keeps no helper running).
 struct WpeEngine
 {
     bool tried = false;
     bool started = false;
     bool ended = false;
+    bool unguarded = false;
     std::string failure;
     WpeCalls call;
     WebKitWebContext* context = nullptr;
@@ -179,7 +181,7 @@ struct WpeEngine
     WatchTime nextMemoryWatch{};
     std::optional<WatchTime> networkOverSince;
     std::vector<HiddenCpu> hiddenCpu;
-    WebHelperGuard guard;
+    std::vector<int> guardedHelpers;
 };
 
 WpeEngine& Engine()
@@ -203,7 +205,8 @@ std::string HelperFolder(void* webkit)
 }
 
 // Loads the libraries and every call; the engine's helper programs must be there too, as the engine
-// ends the whole process when it cannot start one, and their guard is armed before it starts any.
+// ends the whole process when it cannot start one, and their guard must have been armed at the
+// program's start.
 bool Load(WpeEngine& e)
 {
     void* webkit = ::dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
@@ -244,7 +247,7 @@ bool Load(WpeEngine& e)
                         (helpers.empty() ? std::string("its folder") : helpers);
             return false;
         }
-    return e.guard.Arm(e.failure);
+    return WebHelperGuardArmed(e.failure);
 }
 
 // Ephemeral (cookies, cache and storage stay in memory and go with the process), with the memory
@@ -602,6 +605,9 @@ constexpr const char* kNetworkMemoryStop = "the engine's network process ran out
 constexpr const char* kHiddenBusyStop = "the page's process kept a core busy while the shop was hidden";
 constexpr const char* kEngineEnded =
     "the web engine was ended, as its network process stayed over its memory limit";
+constexpr const char* kUnguardedStop =
+    "the web engine was ended, as a helper of it does not run its guard (the libwebguard.so beside the "
+    "program is empty or not the program's own)";
 
 // A page ended for memory may have stored data (IndexedDB, caches) that outlives its process in the
 // engine's network process, in memory, as the store is ephemeral: all of it is cleared, so that the
@@ -672,14 +678,54 @@ bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, W
     return busy;
 }
 
+// Whether every helper in `helpers` runs its guard. Each is looked at once, on the first look of the
+// watchdog after it started its own code (a thread of its own: the guard runs before that code). A
+// helper that the kernel does not end with this process would outlive a killed client, pages that
+// allocate without end among them.
+bool HelpersRunTheGuard(WpeEngine& e, const std::vector<ChildProcess>& helpers)
+{
+    for (const ChildProcess& helper : helpers)
+    {
+        if (helper.threads < 2 ||
+            std::find(e.guardedHelpers.begin(), e.guardedHelpers.end(), helper.pid) != e.guardedHelpers.end())
+            continue;
+        // One that ended since it was listed (a page's process replaced, or let go) is not judged.
+        const std::optional<bool> guarded = HelperRunsWebGuard(helper.pid);
+        if (guarded && !*guarded)
+            return false;
+        if (guarded)
+            e.guardedHelpers.push_back(helper.pid);
+    }
+    return true;
+}
+
+// Ends the engine for a helper without its guard: its pages are ended, they say why (the next
+// showing writes it to the log and opens the desktop's browser), and every helper is killed, as
+// are any it starts later.
+void EndUnguarded(WpeEngine& e, const std::vector<ChildProcess>& pages,
+                  const std::vector<ChildProcess>& network)
+{
+    if (!e.unguarded)
+    {
+        e.unguarded = true;
+        e.ended = true;
+        e.failure = kUnguardedStop;
+        e.networkOverSince.reset();
+        EndPages(e, kUnguardedStop);
+    }
+    for (const ChildProcess& process : pages)
+        KillChild(process.pid, kHelpers[0]);
+    for (const ChildProcess& process : network)
+        KillChild(process.pid, kHelpers[1]);
+}
+
 // The engine measures a page's memory only when the page's script lets it; a script that allocates
 // in a loop that never returns would take the machine. The program looks at the resident memory of
 // its own page processes (children of this process by the engine's page program's name), and past
 // the engine's limit ends the pages through the engine. With every page hidden, it also ends them
 // when one keeps a core busy.
-void WatchPageProcesses(WpeEngine& e, WatchTime now)
+void WatchPageProcesses(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
 {
-    const std::vector<ChildProcess> processes = RunningChildren(kHelpers[0]);
     for (const ChildProcess& process : processes)
         if (process.residentBytes > kPageMemoryKillBytes)
         {
@@ -696,9 +742,8 @@ void WatchPageProcesses(WpeEngine& e, WatchTime now)
 // The network process past the limit: the pages are ended at once, which frees what they made
 // there; if it stays over, the pages' stop is final for the engine as well, and its network
 // process is killed (the engine has no call that ends it).
-void WatchNetworkProcess(WpeEngine& e, WatchTime now)
+void WatchNetworkProcess(WpeEngine& e, std::vector<ChildProcess> over, WatchTime now)
 {
-    std::vector<ChildProcess> over = RunningChildren(kHelpers[1]);
     over.erase(std::remove_if(over.begin(), over.end(),
                               [](const ChildProcess& p) { return p.residentBytes <= kPageMemoryKillBytes; }),
                over.end());
@@ -730,10 +775,24 @@ void WatchPageMemory(WpeEngine& e)
     if (now < e.nextMemoryWatch)
         return;
     e.nextMemoryWatch = now + kPageMemoryWatchInterval;
+    const std::vector<ChildProcess> pages = RunningChildren(kHelpers[0]);
+    const std::vector<ChildProcess> network = RunningChildren(kHelpers[1]);
+    // The helpers that ended are forgotten: their ids may come again.
+    const auto running = [&](int pid)
+    {
+        const auto is = [pid](const ChildProcess& p) { return p.pid == pid; };
+        return std::any_of(pages.begin(), pages.end(), is) || std::any_of(network.begin(), network.end(), is);
+    };
+    std::erase_if(e.guardedHelpers, [&](int pid) { return !running(pid); });
+    if (e.unguarded || !HelpersRunTheGuard(e, pages) || !HelpersRunTheGuard(e, network))
+    {
+        EndUnguarded(e, pages, network);
+        return;
+    }
     if (!e.pages.empty())
-        WatchPageProcesses(e, now);
+        WatchPageProcesses(e, pages, now);
     if (!e.ended)
-        WatchNetworkProcess(e, now);
+        WatchNetworkProcess(e, network, now);
 }
 
 // The shop needs no downloads: one the engine starts anyway is cancelled before it has a

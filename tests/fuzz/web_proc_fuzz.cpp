@@ -1,5 +1,6 @@
 // This process's children as the kernel's /proc files describe them: the input is read as a stat
-// line, a schedstat line and a children list.
+// line, a schedstat line, a children list and a memory map (looked through for the web engine's
+// guard's mark, and for its own last line's path).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto longer = platform::ParseProcStat(std::string(text) + " 1");
         if (!longer || longer->name != stat->name || longer->state != stat->state ||
             longer->parent != stat->parent || longer->cpuTicks != stat->cpuTicks ||
-            longer->residentPages != stat->residentPages)
+            longer->threads != stat->threads || longer->residentPages != stat->residentPages)
             fuzzkit::Fail("a field read differently with one more after it");
     }
     if (platform::ParseSchedStat(text))
@@ -41,5 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int pid : pids)
         if (pid <= 0)
             fuzzkit::Fail("an id that is no process's");
+    constexpr std::string_view kMark = "/memfd:client-web-engine-guard (deleted)";
+    const bool marked = platform::ProcMapsHold(text, kMark);
+    if (marked && text.find(kMark) == std::string_view::npos)
+        fuzzkit::Fail("a mapping found whose path is not in the map");
+    // A line of the kernel's shape after the map (on a line of its own) is found, and changes
+    // nothing of what was found before it.
+    const std::string more =
+        std::string(text) + "\n7f00-7f01 ---s 00000000 00:01 2049   " + std::string(kMark);
+    if (!platform::ProcMapsHold(more, kMark))
+        fuzzkit::Fail("a mapping of the kernel's shape not found");
+    const std::string other = std::string(text) + "\n7f00-7f01 r--p 00000000 fd:01 7 /usr/lib/libm.so.6\n";
+    if (platform::ProcMapsHold(other, kMark) != marked)
+        fuzzkit::Fail("another mapping after the map changed what was found");
     return 0;
 }

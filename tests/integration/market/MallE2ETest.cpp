@@ -39,6 +39,7 @@
 #include "tests/kit/PreGameDriver.h"
 #include "tests/kit/ScopedServiceRegion.h"
 #include "tests/kit/TempDir.h"
+#include "tests/kit/WebEngineKit.h"
 #include "tools/mkdata/ImageWriter.h"
 #include "tools/mkdata/Writers.h"
 #include "ui/framework/CInterfaceMgr.h"
@@ -467,7 +468,10 @@ TEST(MallE2E, InRegionFourTheMallButtonShowsTheWebShopInsideTheGame)
     d.End();
     const bool ran = d.Run(4500);
     if (!*engine)
+    {
+        testkit::ExpectWebEngineHere("the log says why; " + d.Failure());
         GTEST_SKIP() << "the web engine cannot start here (the log says why): " << d.Failure();
+    }
     EXPECT_TRUE(ran) << d.Failure() << "\n" << d.Trace() << peer.LogText();
     EXPECT_EQ(peer.Received("ItemBox_Open").size(), 1u);
     EXPECT_EQ(peer.Received("ItemBox_2705").size(), 1u) << "one 0x2705 for the one close";

@@ -121,6 +121,46 @@ TEST(ProgramStart, AStartedProgramInheritsNoDescriptorOfTheClient)
     EXPECT_EQ(fds.find("held.dat"), std::string::npos) << fds;
 }
 
+// The web engine's guard is named in the client's environment from its start, for the engine's
+// helpers alone: a program the client starts gets neither the guard's variable nor the preload
+// entries that name a descriptor of the client's, and keeps every other variable and entry.
+TEST(ProgramStart, AStartedProgramGetsNothingOfTheWebEnginesGuard)
+{
+    testkit::TempDir dir;
+    const std::string listing = dir.File("env.txt");
+    dir.Write("Env.exe", "#!/bin/sh\nenv > '" + listing + "'\n");
+    ::chmod(dir.File("Env.exe").c_str(), 0755);
+    // "/proc/<pid>/fd/", in the child that starts the program.
+    const auto own = [] { return "/proc/" + std::to_string(::getpid()) + "/fd/"; };
+    const int status = testkit::RunInChildProcess(
+        [&]
+        {
+            // In a child: the test program's own environment stays as it is. The other entries name
+            // libraries the loader finds, so that the started shell runs as ever.
+            ::setenv("LD_PRELOAD", (own() + "7:libm.so.6 " + own() + "12:libdl.so.2").c_str(), 1);
+            ::setenv("CLIENT_WEB_ENGINE_OWNER", std::to_string(::getpid()).c_str(), 1);
+            ::setenv("CLIENT_KEPT", "kept", 1);
+            const int64_t pid = platform::StartProgramIn(dir.Path().string(), "Env.exe", {});
+            return pid > 0 ? platform::WaitProgram(pid) : 100;
+        });
+    ASSERT_EQ(status, 0);
+    const std::string env = "\n" + dir.Read("env.txt");
+    EXPECT_NE(env.find("\nLD_PRELOAD=libm.so.6:libdl.so.2\n"), std::string::npos) << env;
+    EXPECT_EQ(env.find("CLIENT_WEB_ENGINE_OWNER"), std::string::npos) << env;
+    EXPECT_NE(env.find("\nCLIENT_KEPT=kept\n"), std::string::npos) << env;
+
+    // A list of nothing but the guard goes with its variable.
+    ASSERT_EQ(testkit::RunInChildProcess(
+                  [&]
+                  {
+                      ::setenv("LD_PRELOAD", (own() + "7").c_str(), 1);
+                      const int64_t pid = platform::StartProgramIn(dir.Path().string(), "Env.exe", {});
+                      return pid > 0 ? platform::WaitProgram(pid) : 100;
+                  }),
+              0);
+    EXPECT_EQ(dir.Read("env.txt").find("LD_PRELOAD"), std::string::npos) << dir.Read("env.txt");
+}
+
 TEST(ProgramStart, StartsOnlyPlainNamesThatExistWithArgumentsAsGiven)
 {
     testkit::TempDir dir;

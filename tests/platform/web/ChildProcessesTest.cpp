@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -84,7 +85,34 @@ TEST(ChildProcesses, ReadsTheKernelsStatLineAndRefusesOthers)
         EXPECT_EQ(stat->parent, c.parent);
         EXPECT_EQ(stat->residentPages, c.resident);
         EXPECT_EQ(stat->cpuTicks, c.cpu);
+        EXPECT_EQ(stat->threads, 17u);
     }
+}
+
+// The kernel's own line for this process: its threads as /proc lists them, one more with a thread
+// started.
+TEST(ChildProcesses, ReadsTheThreadsOfTheKernelsOwnLine)
+{
+    const auto threads = []
+    {
+        std::ifstream file("/proc/self/stat");
+        std::string line;
+        std::getline(file, line);
+        const std::optional<platform::ProcStat> stat = platform::ParseProcStat(line);
+        return stat ? stat->threads : 0u;
+    };
+    const uint32_t before = threads();
+    ASSERT_GE(before, 1u);
+    std::atomic<bool> done{false};
+    std::thread other(
+        [&]
+        {
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    EXPECT_EQ(threads(), before + 1);
+    done = true;
+    other.join();
 }
 
 TEST(ChildProcesses, ReadsChildrenListsUpToTheFirstFaultAndLeavesACutIdOut)

@@ -2,11 +2,12 @@
 // it, against the test server's log-in page (tests/peer/web_endpoint.py). The page the server
 // answers is drawn on OpenGL inside the viewer's frame at the browser's place, and the server's log
 // counts one accepted post when the viewer is made, one at the showing and one at the hiding.
-// Where the engine cannot start here (no library, no helper programs) the tests are skipped and
-// say why.
+// Where the engine cannot start here (no library, no helper programs, no guard) the tests are
+// skipped and say why; in CI they fail (tests/kit/WebEngineKit.h).
 #include "tests/kit/LogCapture.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/SampleFiles.h"
+#include "tests/kit/WebEngineKit.h"
 #include "tests/ui/framework/UiTestKit.h"
 #include "tests/ui/trade/render/WebViewerDraw.h"
 #include "tools/mkdata/MallImages.h"
@@ -118,6 +119,8 @@ protected:
         viewer->Init(viewer->x, viewer->y);
         for (const auto& report : log.Reports())
             why += report.text;
+        if (!viewer->browser)
+            testkit::ExpectWebEngineHere(why);
         return viewer->browser != nullptr;
     }
     // The server's log lines of posts to its log-in page: "<path>\t<id>\t<1 accepted, 0 refused>".
@@ -798,7 +801,10 @@ TEST_F(WebShopKilledClientTest, ThePageProcessEndsWithinASecondOfTheClientsDeath
     }
     // 77: the engine cannot start here (web_page_child says why).
     if (page == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 77)
+    {
+        testkit::ExpectWebEngineHere(dir.Read("child.txt"));
         GTEST_SKIP() << dir.Read("child.txt");
+    }
     ::kill(client, SIGKILL);
     ::waitpid(client, nullptr, 0);
     const auto killed = std::chrono::steady_clock::now();
