@@ -3,19 +3,22 @@ its database: what a character carries out of a world step that ends with a leav
 client's close comes back at its next entry in the same peer run, over the same connection (the
 character selection served again) or a new one. A new peer starts from the script.
 
-Kept per character (by its id): the bags with the equipment, the storage (bag 100) and the guild
+Kept per character (by its id): the bags with the equipment, the storage (bag 100), the guild
 warehouse (bag 255) and the account warehouse's entries, when the world step kept them (`items`);
-the money, when the step names it; the saved places of the save points; the quests begun and
-finished; and the place (map and position; a character that left inside the guild house comes back
-at the house portal's way out, where the house's keepers need no house entry).
+the money, when the step names it; the saved places of the save points; the quick-slot layout the
+client saved on the way out; the quests begun and finished; and the place (map and position; a
+character that left inside the guild house comes back at the house portal's way out, since the
+house's keepers are placed only by its portal).
 
 At a later entry the script's own messages are sent with the kept values in place of the scripted
 ones (`rewrite`): the selection's list entry (map, and the equipment where it changed: the list
-shows what the script lists elsewhere), the details (money, position), the inventory, the zone,
-the own zone entry, the storage list, the warehouse entries and the saved places. The world step
-then starts its services from the kept values and tells the client its quests (Quest_List,
-Quest_0906). The world's own scenario (the questions, the timeline, the mailbox, the mall, the
-auction house, the guild's points) starts again from the script at every entry."""
+shows what the script lists elsewhere), the details (money, position), the inventory, the zone, the
+own zone entry, the storage list, the warehouse entries, the saved places and the quick slots. The
+world step then starts its services from the kept values and tells the client its quests
+(Quest_List, Quest_0906). The world's own scenario (the questions, the timeline, the mailbox, the
+mall, the auction house, the guild's points) starts again from the script at every entry, and so do
+the experience, the level, the stats and the skills with their points: what a learnt skill level
+costs is in the client's tables, which the peer does not read."""
 
 import copy
 import threading
@@ -78,6 +81,7 @@ class KeptCharacter:
         self.money = None
         self.places = None
         self.place = None
+        self.quick_slots = None
         self.quests = QuestLog()
 
     def _list_entry(self, fields):
@@ -130,6 +134,12 @@ class KeptCharacter:
         elif name == "Char_0225" and self.places is not None:
             fields["places"] = [{"index": index, "map": int(p[0]), "x": float(p[1]), "y": float(p[2]),
                                  "z": float(p[3])} for index, p in sorted(self.places.items())]
+        elif name == "Char_QuickSlots" and self.quick_slots is not None:
+            fields["slots"] = list(self.quick_slots)
+        else:
+            return fields
+        if name not in ("Char_Details", "Char_SetZone", "Zone_CharEnter"):
+            fields.pop("count", None)  # the count follows the kept list
         return fields
 
 
@@ -138,7 +148,7 @@ class KeptCharacter:
 # on the connection (those with a naming field when it names that one).
 REWRITTEN = {"Char_ListEntry": "char_id", "Char_Details": None, "Char_SetZone": "object_id",
              "Zone_CharEnter": "char_id", "Char_Inventory": None, "Shop_0711": None, "Bank_Slot": None,
-             "Char_0225": None}
+             "Char_0225": None, "Char_QuickSlots": None}
 
 
 class KeptCharacters:

@@ -800,7 +800,9 @@ class Session:
         A leave (0x0107) or quit (0x010D) request is answered with the same message `exit_after_ms`
         (10000) later, as the client's countdown ends, unless the client stands up (motion 0) or
         reports a move first, which calls it off. After the leave's answer the script goes back to
-        the step after its game-server login and serves the character selection again."""
+        the step after its game-server login and serves the character selection again. A step that
+        ends with a leave, a quit or the client's close hands the own character to the peer, whose
+        later entries in the run carry what it left with (kept_characters.py)."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -1007,6 +1009,7 @@ class _WorldServing:
         self.position = session.entered.get(char_id)
         kept = session.peer.kept.get(char_id)
         self.quest_log = kept.quests if kept else kept_characters.QuestLog()
+        self.quick_slots = kept.quick_slots if kept else None  # the layout the client saved last
         send = self._send
         self.send = send
         self.run_mode = int(step.get("run_mode", 1))
@@ -1169,6 +1172,7 @@ class _WorldServing:
         if self.position is not None:
             kept.place = self.house.way_out(self.map) or [self.map] + list(self.position)
         kept.quests = self.quest_log
+        kept.quick_slots = self.quick_slots
         self.session.peer.kept.keep(kept)
 
     def tick(self, now):
@@ -1204,6 +1208,8 @@ class _WorldServing:
         self.menu.on_frame(opcode, payload)
         values = codec.decode_body(message, payload[2:]).values if message else {}
         name = message.name if message else None
+        if opcode == 0x010B:
+            self.quick_slots = values.get("slots", [])
         if self.combat:
             self.combat.on_frame(name, values)
         for row_opcode, handle in self.rows:

@@ -16,6 +16,8 @@ SWORD = {"type": 1, "type_id": 1, "durability": 1100, "count": 1}
 BLADE = {"type": 2, "type_id": 1, "durability": 1200, "count": 1}
 STORED = {"type": 5, "type_id": 1, "durability": 800, "count": 1}
 START = {"x": 100.0, "y": 2.0, "z": 100.0}
+SLOT_BLADE = {"bar": 0, "position": 0, "bag": 1, "slot": 0}
+SLOT_POTIONS = {"bar": 0, "position": 1, "bag": 1, "slot": 1}
 
 
 def _inventory():
@@ -37,6 +39,7 @@ def _game_session():
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 5, "map": 1}},
         {"do": "send", "msg": "Zone_CharEnter", "fields": dict(START, char_id=5)},
         {"do": "send", "msg": "Shop_0711", "fields": {"items": [dict(STORED, slot=0)]}},
+        {"do": "send", "msg": "Char_QuickSlots", "fields": {"count": 1, "slots": [SLOT_BLADE]}},
         {"do": "serve_world", "forever": True, "char_id": 5, "exit_after_ms": 100, "money": 1000,
          "items": {"inventory": _inventory() + [dict(STORED, bag=100, slot=0)]},
          "shop": {"goods": [{"type": 26, "type_id": 1, "price": 5}, {"type": 2, "type_id": 1, "price": 40}]},
@@ -64,11 +67,12 @@ class KeptCharacterTest(PeerTestCase):
         return c
 
     def enter(self, c):
-        """Selects the character; returns its list entry, details, inventory, zone, own entry and storage."""
+        """Selects the character; returns its list entry, details, inventory, zone, own entry, storage
+        and quick slots."""
         entry = _receive_until(c, 0x0101)
         c.send("Char_Select", {"char_id": 5})
         self.assertEqual(c.receive()[:2], (0x0104, {"result": 0, "char_id": 5}))
-        return [entry] + [c.receive()[1] for _ in range(5)]
+        return [entry] + [c.receive()[1] for _ in range(6)]
 
     def leave(self, c, request, answer):
         c.send(request)
@@ -83,7 +87,7 @@ class KeptCharacterTest(PeerTestCase):
         c = self.client()
         c.game_login(peer.address, rekey=False)
         self.assertEqual(c.receive()[0], 0xA301)
-        entry, details, inventory, zone, own, storage = self.enter(c)
+        entry, details, inventory, zone, own, storage, slots = self.enter(c)
         self.assertEqual((details["money"], details["x"], zone["map"]), (1000, 100.0, 1))
 
         c.send("Shop_Buy", {"shop": 0, "index": 0, "count": 3})  # potions into bag 1 slot 1: 985
@@ -97,9 +101,10 @@ class KeptCharacterTest(PeerTestCase):
         c.send("Quest_Start", {"npc_id": 0, "quest_id": 1})
         _receive_until(c, 0x0905)
         c.send("Char_Move", {"flags": 4, "heading": 0, "x": 120.0, "y": 2.5, "z": 130.0})
+        c.send("Char_QuickSlots", {"slots": [SLOT_POTIONS]})  # saved on the way out
         self.leave(c, "Char_Logout", 0x0107)
 
-        entry, details, inventory, zone, own, storage = self.enter(c)
+        entry, details, inventory, zone, own, storage, slots = self.enter(c)
         self.assertEqual((entry["map"], entry["item_types"][:16], entry["item_ids"][:16]),
                          (1, "0000000000000000", "0000000000000000"), "the sword no longer worn")
         self.assertEqual((details["money"], details["x"], details["y"], details["z"]), (1025, 120.0, 2.5, 130.0))
@@ -107,6 +112,7 @@ class KeptCharacterTest(PeerTestCase):
         self.assertEqual(zone, {"object_id": 5, "map": 1})
         self.assertEqual((own["char_id"], own["x"], own["z"]), (5, 120.0, 130.0))
         self.assertEqual(storage["items"], [])
+        self.assertEqual(slots["slots"], [SLOT_POTIONS])
         quests = _receive_until(c, 0x0901)["quests"]
         self.assertEqual([(q["quest_id"], q["c1"]) for q in quests], [(1, 3)])
 
@@ -127,7 +133,7 @@ class KeptCharacterTest(PeerTestCase):
         c.close()
         c.game_login(peer.address, rekey=True)
         self.assertEqual(c.receive()[0], 0xA301)
-        entry, details, inventory, zone, own, storage = self.enter(c)
+        entry, details, inventory, zone, own, storage, slots = self.enter(c)
         self.assertEqual((entry["map"], zone["map"], details["money"]), (42, 42, 940))
         self.assertEqual((details["x"], details["z"], own["x"], own["z"]), (300.0, 310.0, 300.0, 310.0))
         self.assertEqual(_places(inventory["items"]), {(1, 5): (1, 1, 1), (1, 6): (5, 1, 1)})
@@ -140,11 +146,12 @@ class KeptCharacterTest(PeerTestCase):
         c = self.client()
         c.game_login(peer.address, rekey=False)
         self.assertEqual(c.receive()[0], 0xA301)
-        entry, details, inventory, zone, own, storage = self.enter(c)
+        entry, details, inventory, zone, own, storage, slots = self.enter(c)
         self.assertEqual((entry["map"], entry["item_types"][:16], details["money"], details["x"], zone["map"]),
                          (1, "0000000000010000", 1000, 100.0, 1))
         self.assertEqual(_places(inventory["items"]), {(0, 5): (1, 1, 1), (1, 0): (2, 1, 1)})
         self.assertEqual(len(storage["items"]), 1)
+        self.assertEqual(slots["slots"], [SLOT_BLADE])
         c.close()
 
 
