@@ -14,10 +14,11 @@ At a later entry the script's own messages are sent with the kept values in plac
 ones (`rewrite`): the selection's list entry (map, and the equipment where it changed: the list
 shows what the script lists elsewhere), the details (money, position), the inventory, the zone, the
 own zone entry, the storage list, the warehouse entries, the saved places and the quick slots. The
-world step then starts its services from the kept values and tells the client its quests
-(Quest_List, Quest_0906). The world's own scenario (the questions, the timeline, the mailbox, the
-mall, the auction house, the guild's points) starts again from the script at every entry, and so do
-the experience, the level, the stats and the skills with their points: what a learnt skill level
+quests go out as Quest_List and Quest_0906 just before the zone (so that the map's quest marks know
+them), or at the world step's start when the script sends no zone. The world step starts its
+services from the kept values. The world's own scenario (the questions, the timeline, the mailbox,
+the mall, the auction house, the guild's points) starts again from the script at every entry, and so
+do the experience, the level, the stats and the skills with their points: what a learnt skill level
 costs is in the client's tables, which the peer does not read."""
 
 import copy
@@ -63,8 +64,16 @@ class QuestLog:
     def abandoned(self, quest_id):
         self.active.pop(int(quest_id), None)
 
-    def copy(self):
-        return QuestLog({k: list(v) for k, v in self.active.items()}, self.finished)
+    def messages(self):
+        """The server messages that tell a client these quests: [(name, fields)], none when empty."""
+        out = []
+        if self.active:
+            out.append(("Quest_List", {"quests": [{"quest_id": quest_id, "value": 0, "c1": c[0], "c2": c[1],
+                                                   "c3": c[2]} for quest_id, c in sorted(self.active.items())]}))
+        if self.finished:
+            out.append(("Quest_0906", {"quests": [{"quest_id": quest_id, "success": success}
+                                                  for quest_id, success in sorted(self.finished.items())]}))
+        return out
 
 
 class KeptCharacter:

@@ -325,6 +325,8 @@ class Session:
         self.selected = None
         self.zone_map = None
         self.entered = {}
+        # The kept quests of the selected character went out (before its zone).
+        self.quests_told = False
 
     # --- running ---------------------------------------------------------------------------
 
@@ -381,6 +383,7 @@ class Session:
         self.back_to_selection = False
         self.placed = []
         self.selected = None
+        self.quests_told = False
         logins = [i for i, step in enumerate(steps) if step["do"] == "game_login"]
         if not logins:
             raise ScriptError("the client went back to the character selection, which the script never served")
@@ -575,6 +578,8 @@ class Session:
             body = codec.bytes_from_hex(step["body_hex"])
         else:
             fields = self.peer.kept.rewrite(message.name, step.get("fields", {}), self.selected)
+            if message.name == "Char_SetZone":
+                self._tell_kept_quests()
             try:
                 body = codec.encode_body(message, fields, self.context)
             except ValueError as e:
@@ -587,6 +592,15 @@ class Session:
         self.send_payload(payload, message.name, encipher=not step.get("plain", False))
         if message.name in PLACING_MESSAGES and len(payload) >= 6:
             self.placed.append((payload, message.name))
+
+    def _tell_kept_quests(self):
+        """The quests the selected character carried out of an earlier stay, before its zone loads."""
+        kept = self.peer.kept.get(self.selected) if self.selected is not None else None
+        if kept is None or self.quests_told:
+            return
+        self.quests_told = True
+        for name, fields in kept.quests.messages():
+            self._send_message(name, fields)
 
     def _note_own(self, name, fields):
         """Remembers what a scripted message tells about the own character's selection and place."""
@@ -1140,14 +1154,13 @@ class _WorldServing:
         self.session._send_message(name, fields)
 
     def _tell_quests(self):
-        """The quests an earlier stay began and finished, before the NPCs that offer them appear."""
-        log = self.quest_log
-        if log.active:
-            self.send("Quest_List", {"quests": [{"quest_id": quest_id, "value": 0, "c1": c[0], "c2": c[1], "c3": c[2]}
-                                                for quest_id, c in sorted(log.active.items())]})
-        if log.finished:
-            self.send("Quest_0906", {"quests": [{"quest_id": quest_id, "success": success}
-                                                for quest_id, success in sorted(log.finished.items())]})
+        """The quests an earlier stay began and finished, when the entry did not tell them: before the
+        NPCs that offer them appear."""
+        if self.session.quests_told:
+            return
+        self.session.quests_told = True
+        for name, fields in self.quest_log.messages():
+            self.send(name, fields)
 
     def _restore(self, kept):
         """The services start from what the character carried out of its last stay."""

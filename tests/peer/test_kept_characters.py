@@ -43,7 +43,7 @@ def _game_session():
         {"do": "serve_world", "forever": True, "char_id": 5, "exit_after_ms": 100, "money": 1000,
          "items": {"inventory": _inventory() + [dict(STORED, bag=100, slot=0)]},
          "shop": {"goods": [{"type": 26, "type_id": 1, "price": 5}, {"type": 2, "type_id": 1, "price": 40}]},
-         "quests": {"1": {"progress": [[0, 3]]}},
+         "quests": {"1": {"progress": [[0, 3]]}, "2": {"finish": {"then_start": 3}}},
          "services": {"gate_keeper": {"destinations": [{"price": 100, "map": 42, "x": 300.0, "y": 3.0,
                                                         "z": 310.0}]}}}]}
 
@@ -68,11 +68,17 @@ class KeptCharacterTest(PeerTestCase):
 
     def enter(self, c):
         """Selects the character; returns its list entry, details, inventory, zone, own entry, storage
-        and quick slots."""
+        and quick slots, and the opcodes of the entry in their order."""
         entry = _receive_until(c, 0x0101)
         c.send("Char_Select", {"char_id": 5})
         self.assertEqual(c.receive()[:2], (0x0104, {"result": 0, "char_id": 5}))
-        return [entry] + [c.receive()[1] for _ in range(6)]
+        got, order = {}, []
+        while 0x010B not in got:
+            opcode, values, _ = c.receive()
+            got[opcode] = values
+            order.append(opcode)
+        self.entry_order, self.entry_messages = order, got
+        return [entry] + [got.get(op) for op in (0x0105, 0x0106, 0x0112, 0x0201, 0x0711, 0x010B)]
 
     def leave(self, c, request, answer):
         c.send(request)
@@ -100,6 +106,9 @@ class KeptCharacterTest(PeerTestCase):
         _receive_until(c, 0x0204)
         c.send("Quest_Start", {"npc_id": 0, "quest_id": 1})
         _receive_until(c, 0x0905)
+        c.send("Quest_Start", {"npc_id": 0, "quest_id": 2})
+        c.send("Quest_Finish", {"npc_id": 0, "quest_id": 2})  # done, its follow-up 3 begun
+        _receive_until(c, 0x0903)
         c.send("Char_Move", {"flags": 4, "heading": 0, "x": 120.0, "y": 2.5, "z": 130.0})
         c.send("Char_QuickSlots", {"slots": [SLOT_POTIONS]})  # saved on the way out
         self.leave(c, "Char_Logout", 0x0107)
@@ -113,8 +122,10 @@ class KeptCharacterTest(PeerTestCase):
         self.assertEqual((own["char_id"], own["x"], own["z"]), (5, 120.0, 130.0))
         self.assertEqual(storage["items"], [])
         self.assertEqual(slots["slots"], [SLOT_POTIONS])
-        quests = _receive_until(c, 0x0901)["quests"]
-        self.assertEqual([(q["quest_id"], q["c1"]) for q in quests], [(1, 3)])
+        # The quests begun and finished, told before the zone (its map's quest marks know them).
+        self.assertEqual(self.entry_order, [0x0105, 0x0106, 0x0901, 0x0906, 0x0112, 0x0201, 0x0711, 0x010B])
+        self.assertEqual([(q["quest_id"], q["c1"]) for q in self.entry_messages[0x0901]["quests"]], [(1, 3), (3, 0)])
+        self.assertEqual(self.entry_messages[0x0906]["quests"], [{"quest_id": 2, "success": 1}])
 
         # The world the character came back to keeps the bags: the potions bought before sell.
         c.send("Shop_Sell", {"bag": 1, "slot": 1, "count": 3})
