@@ -72,13 +72,25 @@ class GuildHouseServer:
             return False
         return True
 
+    def _arrival(self):
+        return [float(v) for v in self.cfg.get("arrival", [512.0, 4.9, 512.0])]
+
+    def _back(self):
+        return [int(v) if i == 0 else float(v) for i, v in enumerate(self.cfg.get("back", [1] + self._arrival()))]
+
+    def way_out(self, map_id):
+        """Where a character that leaves the game on map `map_id` comes back: on the house map the
+        portal's way out ([map, x, y, z]), since the house's keepers are placed only by its portal;
+        None anywhere else."""
+        if self.cfg is None or int(map_id) != self.house_map:
+            return None
+        return self._back()
+
     def _portal(self):
-        cfg = self.cfg
-        arrival = [float(v) for v in cfg.get("arrival", [512.0, 4.9, 512.0])]
         if self.map != self.house_map:
-            target = [self.house_map] + arrival
+            target = [self.house_map] + self._arrival()
         else:
-            target = [int(v) if i == 0 else float(v) for i, v in enumerate(cfg.get("back", [1] + arrival))]
+            target = self._back()
         self.map = int(target[0])
         self.entering = True
         self.answered["portals"] += 1

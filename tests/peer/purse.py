@@ -42,6 +42,19 @@ def own_purse(cfg, purse=None):
 
 def account_purse(step, error=ValueError):
     """The one purse of a world step (see the module's text)."""
+    named = _named_money(step)
+    amounts = set(named.values())
+    if len(amounts) > 1:
+        raise error("one account, one purse: the step and its services name different money %r" % sorted(named.items()))
+    return Purse(amounts.pop() if amounts else 0)
+
+
+def names_money(step):
+    """True when the world step or one of its services names the account's money."""
+    return bool(_named_money(step))
+
+
+def _named_money(step):
     named = {}
     for path in SERVICE_MONEY:
         cfg = step
@@ -51,7 +64,4 @@ def account_purse(step, error=ValueError):
             named["/".join(path)] = int(cfg["money"])
     if "money" in step:
         named["the step"] = int(step["money"])
-    amounts = set(named.values())
-    if len(amounts) > 1:
-        raise error("one account, one purse: the step and its services name different money %r" % sorted(named.items()))
-    return Purse(amounts.pop() if amounts else 0)
+    return named

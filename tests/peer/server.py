@@ -27,6 +27,7 @@ import purse as purse_mod
 import question_turns
 import duel_server
 import item_server
+import kept_characters
 import skill_answers
 import messages
 import menu_checks
@@ -171,6 +172,8 @@ class Peer:
         self.timeout_ms = int(script.get("timeout_ms", DEFAULT_TIMEOUT_MS))
         self.repeat = bool(script.get("repeat", False))
         self.web_shop = None
+        # What the characters carry out of the world, back at their next entry in this run.
+        self.kept = kept_characters.KeptCharacters()
 
     # --- listening -------------------------------------------------------------------------
 
@@ -317,6 +320,13 @@ class Session:
         self.looked = set()
         # Set by a world step whose leave request was answered: the script serves the selection again.
         self.back_to_selection = False
+        # The own character of the last Char_Select answer, the map of the last Char_SetZone and
+        # the positions of the scripted zone entries by character: where a world step finds it.
+        self.selected = None
+        self.zone_map = None
+        self.entered = {}
+        # The kept quests of the selected character went out (before its zone).
+        self.quests_told = False
 
     # --- running ---------------------------------------------------------------------------
 
@@ -372,6 +382,8 @@ class Session:
         client cleared both on the way out). The characters placed before are placed anew."""
         self.back_to_selection = False
         self.placed = []
+        self.selected = None
+        self.quests_told = False
         logins = [i for i, step in enumerate(steps) if step["do"] == "game_login"]
         if not logins:
             raise ScriptError("the client went back to the character selection, which the script never served")
@@ -565,10 +577,14 @@ class Session:
         if "body_hex" in step:
             body = codec.bytes_from_hex(step["body_hex"])
         else:
+            fields = self.peer.kept.rewrite(message.name, step.get("fields", {}), self.selected)
+            if message.name == "Char_SetZone":
+                self._tell_kept_quests()
             try:
-                body = codec.encode_body(message, step.get("fields", {}), self.context)
+                body = codec.encode_body(message, fields, self.context)
             except ValueError as e:
                 raise ScriptError(str(e))
+            self._note_own(message.name, fields)
         body += codec.bytes_from_hex(step.get("append_hex", ""))
         payload = struct.pack("<H", message.opcode) + body
         if "truncate" in step:
@@ -576,6 +592,24 @@ class Session:
         self.send_payload(payload, message.name, encipher=not step.get("plain", False))
         if message.name in PLACING_MESSAGES and len(payload) >= 6:
             self.placed.append((payload, message.name))
+
+    def _tell_kept_quests(self):
+        """The quests the selected character carried out of an earlier stay, before its zone loads."""
+        kept = self.peer.kept.get(self.selected) if self.selected is not None else None
+        if kept is None or self.quests_told:
+            return
+        self.quests_told = True
+        for name, fields in kept.quests.messages():
+            self._send_message(name, fields)
+
+    def _note_own(self, name, fields):
+        """Remembers what a scripted message tells about the own character's selection and place."""
+        if name == "Char_Select" and int(fields.get("result", 0)) == 0:
+            self.selected = int(fields.get("char_id", 0))
+        elif name == "Char_SetZone":
+            self.zone_map = int(fields.get("map", 0))
+        elif name == "Zone_CharEnter":
+            self.entered[int(fields.get("char_id", 0))] = [float(fields.get(k, 0.0)) for k in ("x", "y", "z")]
 
     def step_expect(self, step):
         key = step.get("msg", step.get("opcode"))
@@ -780,7 +814,9 @@ class Session:
         A leave (0x0107) or quit (0x010D) request is answered with the same message `exit_after_ms`
         (10000) later, as the client's countdown ends, unless the client stands up (motion 0) or
         reports a move first, which calls it off. After the leave's answer the script goes back to
-        the step after its game-server login and serves the character selection again."""
+        the step after its game-server login and serves the character selection again. A step that
+        ends with a leave, a quit or the client's close hands the own character to the peer, whose
+        later entries in the run carry what it left with (kept_characters.py)."""
         until = step.get("until")
         until_opcode = self._client_opcode(until) if until else None
         if step.get("forever"):
@@ -794,6 +830,13 @@ class Session:
 
     def _serve_world(self, step, until, until_opcode, timeout=None):
         world = _WorldServing(self, step)
+        try:
+            self._serve_world_until(world, until, until_opcode, timeout)
+        except PeerClosed:
+            world.keep()  # the client closed while in the world: the server saves the character
+            raise
+
+    def _serve_world_until(self, world, until, until_opcode, timeout):
         deadline = None if timeout is None else time.monotonic() + timeout / 1000.0
         while True:
             now = time.monotonic()
@@ -973,9 +1016,16 @@ class _WorldServing:
     def __init__(self, session, step):
         self.session = session
         self.step = step
-        send = session._send_message
-        self.send = send
         self.char_id = char_id = int(step.get("char_id", 1001))
+        # The own character's place: the map and position the script's entry gave (kept ones, after
+        # an earlier stay), then the movement reports and the server's moves.
+        self.map = session.zone_map if session.zone_map is not None else int(step.get("map", 1))
+        self.position = session.entered.get(char_id)
+        kept = session.peer.kept.get(char_id)
+        self.quest_log = kept.quests if kept else kept_characters.QuestLog()
+        self.quick_slots = kept.quick_slots if kept else None  # the layout the client saved last
+        send = self._send
+        self.send = send
         self.run_mode = int(step.get("run_mode", 1))
         self.counts = {"motions": 0, "mode_changes": 0, "transforms": 0, "kills": 0, "item_uses": 0,
                        "quests_started": 0, "quests_finished": 0, "quest_replies": 0, "quests_abandoned": 0,
@@ -1002,6 +1052,7 @@ class _WorldServing:
         self.looks = {int(o["char_id"]): o for o in step.get("others", [])}
         self.actors = actors = world_actors.WorldActors(step, send)
         session.world_actors = actors
+        self._tell_quests()
         actors.start()
         self.combat = (combat_script.CombatScript(step, char_id, send, ScriptError)
                        if "combat" in step else None)
@@ -1033,6 +1084,7 @@ class _WorldServing:
         self.community = community_server.CommunityServer(step, char_id, send, now, ScriptError)
         self.community.own_name = str(step.get("community", {}).get("own_name", ""))
         self.community.start()
+        self.purse_named = purse_mod.names_money(step)
         self.mail = mail_server.MailServer(step, send, now, items, purse=purse)
         self.crafts = session.crafts = craft_server.CraftServer(step, send, ScriptError, items, purse)
         self.shops = session.shops = self_shop_server.SelfShopServer(step, char_id, send, items, ScriptError, purse)
@@ -1047,6 +1099,9 @@ class _WorldServing:
             self.trades.looks_asked(who)
         self.house = session.house = guild_house_server.GuildHouseServer(step, char_id, send, ScriptError, items,
                                                                          self.around)
+        self.script_worn = kept.script_worn if kept else kept_characters.worn(items.bags)
+        if kept:
+            self._restore(kept)
         # Every client frame goes to the first row that takes it: (opcode, or None for a row that
         # looks at every frame; handler(opcode, values, name, now), true when it took the frame).
         # The services come before the own character's server, which answers what none of them took.
@@ -1091,6 +1146,48 @@ class _WorldServing:
             (0x010D, self._exit_request),
         ]
 
+    def _send(self, name, fields):
+        """Sends one server message; a move of the own character is its new place."""
+        if name == "Char_Teleport" and int(fields.get("char_id", -1)) == self.char_id:
+            self.map = int(fields.get("map", self.map))
+            self.position = [float(fields.get(k, 0.0)) for k in ("x", "y", "z")]
+        self.session._send_message(name, fields)
+
+    def _tell_quests(self):
+        """The quests an earlier stay began and finished, when the entry did not tell them: before the
+        NPCs that offer them appear."""
+        if self.session.quests_told:
+            return
+        self.session.quests_told = True
+        for name, fields in self.quest_log.messages():
+            self.send(name, fields)
+
+    def _restore(self, kept):
+        """The services start from what the character carried out of its last stay."""
+        if kept.bags is not None and self.items.enabled:
+            self.items.bags = kept.bags
+            self.items.bank = kept.bank
+        if kept.money is not None:
+            self.purse.amount = kept.money
+        if kept.places is not None and self.services.saves is not None:
+            self.services.places = kept.places
+        self.services.map = self.house.map = self.map
+
+    def keep(self):
+        """Hands the character as it is now to the peer, which gives it back at the next entry."""
+        kept = kept_characters.KeptCharacter(self.char_id, self.script_worn)
+        if self.items.enabled:
+            kept.bags, kept.bank = self.items.bags, self.items.bank
+        if self.purse_named:
+            kept.money = self.purse.amount
+        if self.services.saves is not None:
+            kept.places = self.services.places
+        if self.position is not None:
+            kept.place = self.house.way_out(self.map) or [self.map] + list(self.position)
+        kept.quests = self.quest_log
+        kept.quick_slots = self.quick_slots
+        self.session.peer.kept.keep(kept)
+
     def tick(self, now):
         """What moves on its own: the walkers and actors on the move ticks, the fights, a walk after
         an inspection and every service's timers."""
@@ -1124,6 +1221,8 @@ class _WorldServing:
         self.menu.on_frame(opcode, payload)
         values = codec.decode_body(message, payload[2:]).values if message else {}
         name = message.name if message else None
+        if opcode == 0x010B:
+            self.quick_slots = values.get("slots", [])
         if self.combat:
             self.combat.on_frame(name, values)
         for row_opcode, handle in self.rows:
@@ -1182,6 +1281,7 @@ class _WorldServing:
         the request's opcode."""
         self.exit = None
         answer = messages.SERVER[opcode]
+        self.keep()
         self.session.send_payload(codec.encode_payload(answer, {}), answer.name)
         self.left = opcode == 0x0107
 
@@ -1253,7 +1353,9 @@ class _WorldServing:
             return False
         self.session._check_quest_npc(opcode, values, self.quests)
         self.counts["quests_started"] += 1
-        self.session._start_quest(int(values["quest_id"]), self.quests)
+        quest_id = int(values["quest_id"])
+        self.session._start_quest(quest_id, self.quests)
+        self.quest_log.started(quest_id, self.quests[quest_id].get("progress", []))
         return True
 
     def _quest_finish(self, opcode, values, name, now):
@@ -1261,9 +1363,14 @@ class _WorldServing:
             return False
         self.session._check_quest_npc(opcode, values, self.quests)
         self.counts["quests_finished"] += 1
-        paid = self.session._finish_quest(int(values.get("npc_id", 0)), int(values["quest_id"]), self.quests)
+        quest_id = int(values["quest_id"])
+        paid = self.session._finish_quest(int(values.get("npc_id", 0)), quest_id, self.quests)
         if paid["success"]:  # the client adds the reward to the money it shows
             self.purse.amount += paid["money"]
+        self.quest_log.ended(quest_id, paid["success"])
+        follow_up = self.quests[quest_id].get("finish", {}).get("then_start")
+        if follow_up is not None:
+            self.quest_log.started(int(follow_up))
         return True
 
     def _quest_reply(self, opcode, values, name, now):
@@ -1281,6 +1388,7 @@ class _WorldServing:
         if not self._scripted_quest(values):
             return False
         self.counts["quests_abandoned"] += 1
+        self.quest_log.abandoned(int(values["quest_id"]))
         return True
 
     def _attack(self, opcode, values, name, now):
@@ -1304,6 +1412,9 @@ class _WorldServing:
             raise ScriptError("movement report with motion %d, heading %d" % (motion, heading))
         self.last_report = Session._check_report_position(values, now, self.last_report, self.map_size,
                                                           self.max_speed, self.slack)
+        position = [float(values.get(k, 0.0)) for k in ("x", "y", "z")]
+        if all(math.isfinite(v) for v in position):
+            self.position = position
         if motion == 4:
             self.walks += 1 if self.last_moving is not None else 0
             self.last_moving = None

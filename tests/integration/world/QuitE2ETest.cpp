@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gamedata/CPlayerData.h"
+#include "net/NetSenders.h"
 #include "shell/ScreenState.h"
 #include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/select/FactionSteps.h"
@@ -138,19 +139,48 @@ TEST(QuitE2E, NoQuitWhileSwimmingTheMenuComesBackAndAshoreTheCountdownRuns)
               (std::vector<std::string>{"Char_Motion", "Char_QuickSlots", "Char_Quit"}));
 }
 
+// The walker's bags: a sword worn, a blade in the first bag.
+const char* const kLeaverBags =
+    R"([{"bag": 0, "slot": 5, "type": 1, "type_id": 1, "durability": 1100, "count": 1},
+    {"bag": 1, "slot": 0, "type": 2, "type_id": 1, "durability": 1200, "count": 1}])";
+
+// The world step of the leaver: a shop of potions and blades; the money and the bags the server keeps.
+std::string LeaverWorld()
+{
+    const std::string shop =
+        R"("shop": {"goods": [{"type": 26, "type_id": 1, "price": 5}, {"type": 2, "type_id": 1, "price": 40}]})";
+    return std::string(R"("forever": true, "map_size": 1024, "money": 1000, )") + shop +
+           R"(, "items": {"inventory": )" + kLeaverBags + "}";
+}
+
+bool Holds(uint32_t bag, uint32_t slot, uint8_t type, uint8_t typeId, uint8_t count)
+{
+    const ITEM_DATA& item = ThePlayerData->Bags[bag][slot];
+    return item.Type == type && item.TypeId == typeId && item.Count == count;
+}
+
 // The world server as the sample runs it, which answers a leave or a quit by itself once the
 // countdown is over: a leave ashore brings the character selection back with the list served
-// again, the character enters the world again, and a quit there ends the client with status 0.
+// again, the character enters the world again with the bags and the money it left with, and a
+// quit there ends the client with status 0.
 TEST(QuitE2E, TheWorldServerEndsALeaveAndAQuitAfterTheCountdown)
 {
     testkit::PeerLauncher peer;
-    ASSERT_TRUE(peer.Start(
-        worlde2e::WalkerScript("leaver", 86, kServedSession, 10, R"("forever": true, "map_size": 1024)")))
+    ASSERT_TRUE(
+        peer.Start(worlde2e::WalkerScript("leaver", 86, kServedSession, 10, LeaverWorld(), kLeaverBags)))
         << peer.LastError();
     testkit::PreGameDriver d(peer.Address());
     worlde2e::InstallSampleZone(d);
     worlde2e::StartFirstCharacter(d, "leaver");
     d.WaitUntil("in the world", InTheWorld).Pause("arrival faded in", 1500);
+    // Three potions bought (985), the blade sold (1025), the sword taken off into the first bag.
+    d.Do(
+         "buy potions", [] { SendShop_Buy(0, 0, 3); }, [] { return Holds(1, 1, 26, 1, 3); })
+        .Do(
+            "sell the blade", [] { SendShop_Sell(1, 0, 1); },
+            [] { return ThePlayerData->Bags[1][0].Count == 0; })
+        .Do(
+            "take the sword off", [] { SendItem_Move(0, 5, 1, 5); }, [] { return Holds(1, 5, 1, 1, 1); });
     d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
     d.WaitUntil("options shown", menue2e::OptionsShown);
     ClickMenuButton(d, "leave", kLeaveButton);
@@ -158,6 +188,15 @@ TEST(QuitE2E, TheWorldServerEndsALeaveAndAQuitAfterTheCountdown)
         .WaitUntil("back in the selection, the list served again", createe2e::InSelection);
     worlde2e::StartSlotZero(d);
     d.WaitUntil("in the world again", InTheWorld).Pause("arrival faded in", 1500);
+    auto money = std::make_shared<uint32_t>(0);
+    auto bagsAsLeft = std::make_shared<bool>(false);
+    d.Do("the money and bags on re-entry",
+         [money, bagsAsLeft]
+         {
+             *money = ThePlayerData->Money;
+             *bagsAsLeft = Holds(1, 1, 26, 1, 3) && Holds(1, 5, 1, 1, 1) &&
+                           ThePlayerData->Bags[1][0].Count == 0 && ThePlayerData->Bags[0][5].Count == 0;
+         });
     d.PressKey(SDL_SCANCODE_O, SDLK_o, kOptionsKey);
     d.WaitUntil("options shown again", menue2e::OptionsShown);
     ClickQuit(d, "quit");
@@ -172,6 +211,8 @@ TEST(QuitE2E, TheWorldServerEndsALeaveAndAQuitAfterTheCountdown)
             exits.push_back(frame.name);
     EXPECT_EQ(exits, (std::vector<std::string>{"Char_Logout", "Char_Quit", "Char_Logout"}));
     EXPECT_EQ(peer.Received("Char_Select").size(), 2u) << "the character entered twice";
+    EXPECT_EQ(*money, 1025u) << "the money left with, not the script's";
+    EXPECT_TRUE(*bagsAsLeft) << "the potions bought, the blade sold and the sword taken off stay so";
     EXPECT_TRUE(peer.Errors().empty()) << peer.LogText();
 }
 
