@@ -72,6 +72,13 @@ constexpr std::chrono::seconds kNetworkShrinkTime{3};
 constexpr std::chrono::seconds kHiddenBusyWindow{3};
 constexpr double kHiddenBusyShare = 0.6;
 
+// The time a page process's main thread had run at the watchdog's last look.
+struct MainThreadRun
+{
+    int pid = 0;
+    uint64_t milliseconds = 0;
+};
+
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
 #define CLIENT_WPE_CALLS(X)                                                                                  \
@@ -165,8 +172,9 @@ struct HiddenCpu
 
 // The process's engine: loaded once; a start that failed keeps its reason, and so does an engine
 // the watchdog ended (it still runs, to let its pages go, but opens none). Its pages, and the
-// watchdog's state: when it looks next, since when the network process is over its limit, and
-// what the page processes used while hidden.
+// watchdog's state: when it looks next, since when the network process is over its limit, what
+// the page processes used while hidden, and how long their main threads had run at its last look,
+// with the pages' run time (WpePage::RunMilliseconds) that follows from it.
 struct WpeEngine
 {
     bool tried = false;
@@ -179,6 +187,8 @@ struct WpeEngine
     WatchTime nextMemoryWatch{};
     std::optional<WatchTime> networkOverSince;
     std::vector<HiddenCpu> hiddenCpu;
+    std::vector<MainThreadRun> mainThreadRun;
+    uint64_t pageRunMilliseconds = 0;
     WebHelperGuard guard;
 };
 
@@ -466,6 +476,7 @@ public:
     bool Shows(const WebKitWebView* page) const { return page == m_page; }
     void RefuseDownload() { m_view.OnDownloadRefused(); }
     void End(const char* why) override { EndFor(why); }
+    uint64_t RunMilliseconds() const override { return Engine().pageRunMilliseconds; }
     void Ping() override
     {
         if (m_ping)
@@ -672,6 +683,27 @@ bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, W
     return busy;
 }
 
+// Adds to the pages' run time what the busiest page process's main thread ran since the last look.
+// The engine does not say which process is a page's, so every page is given the busiest one's time:
+// a page is judged by no less than its own, and the program shows one page at a time. A process new
+// since the last look is counted from this one.
+void AdvancePageRunTime(WpeEngine& e, const std::vector<ChildProcess>& processes)
+{
+    uint64_t grown = 0;
+    std::vector<MainThreadRun> seen;
+    for (const ChildProcess& process : processes)
+    {
+        const auto before = std::find_if(e.mainThreadRun.begin(), e.mainThreadRun.end(),
+                                         [&](const MainThreadRun& run) { return run.pid == process.pid; });
+        if (before != e.mainThreadRun.end())
+            grown = std::max(grown, process.mainRunMilliseconds -
+                                        std::min(process.mainRunMilliseconds, before->milliseconds));
+        seen.push_back({process.pid, process.mainRunMilliseconds});
+    }
+    e.mainThreadRun = std::move(seen);
+    e.pageRunMilliseconds += grown;
+}
+
 // The engine measures a page's memory only when the page's script lets it; a script that allocates
 // in a loop that never returns would take the machine. The program looks at the resident memory of
 // its own page processes (children of this process by the engine's page program's name), and past
@@ -680,6 +712,7 @@ bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, W
 void WatchPageProcesses(WpeEngine& e, WatchTime now)
 {
     const std::vector<ChildProcess> processes = RunningChildren(kHelpers[0]);
+    AdvancePageRunTime(e, processes);
     for (const ChildProcess& process : processes)
         if (process.residentBytes > kPageMemoryKillBytes)
         {

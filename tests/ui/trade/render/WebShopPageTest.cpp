@@ -312,10 +312,11 @@ protected:
         return true;
     }
     // The page's script allocates without end: the page's process is ended at the memory limit
-    // within `withinMs` of the showing and before it takes `peakBoundMb`, while the game draws on;
+    // within `withinMs` of the showing and before it takes `peakBoundMb`, while the game draws on
+    // (or, for a page whose script never returns (`loops`), may be ended for not answering first);
     // the next showing says why in the log and goes to the desktop's browser; no page process is
     // left.
-    void ExpectEndedForMemory(long peakBoundMb, long withinMs);
+    void ExpectEndedForMemory(long peakBoundMb, long withinMs, bool loops);
 };
 
 class WebShopMemoryTest : public WebShopFaultyPageTest
@@ -330,7 +331,7 @@ TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
 {
     // Far above the limit the engine is given, far below what the page would take without one
     // (the server's page stops at 2 GB, so a failing run stays bounded too).
-    ExpectEndedForMemory(1400, kEngineWaitMs);
+    ExpectEndedForMemory(1400, kEngineWaitMs, false);
 }
 
 class WebShopMemoryLoopTest : public WebShopFaultyPageTest
@@ -345,10 +346,10 @@ protected:
 TEST_F(WebShopMemoryLoopTest, APageThatEatsMemoryInOneLoopIsEndedAtTheLimitWhileTheGameDraws)
 {
     // The server's loop stops allocating at 2.5 GB (and spins on), so a failing run stays bounded.
-    ExpectEndedForMemory(1400, 8000);
+    ExpectEndedForMemory(1400, 8000, true);
 }
 
-void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs)
+void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs, bool loops)
 {
     std::string why;
     if (!MakeViewer(why))
@@ -383,9 +384,9 @@ void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs
     EXPECT_LT(ms(last - start), withinMs);
     // A loop that never returns does not answer the question the program puts to a shown page's
     // process either: on a loaded machine, where the page allocates slowly, that can end it first,
-    // before its process is far past the limit.
+    // before its process is far past the limit. A page that allocates from a timer answers between.
     const std::string stop = viewer->browser->StopReason();
-    if (stop == "the page's process stopped answering")
+    if (loops && stop == "the page's process stopped answering")
         EXPECT_LT(peakMb, 768) << "far past the memory limit, and not ended for it";
     else
         EXPECT_EQ(stop, "the page's process ran out of memory");
@@ -517,12 +518,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, WebShopDownloadTest, testing::Values("download
 
 // The page's script keeps its process from answering: a loop that never returns, or alert() after
 // alert() (each answered at once, as the shop shows no dialogs). Shown, the page's process is asked
-// for an answer every few seconds and is ended some seconds after it stops answering (the engine
-// does not count a process busy with dialogs as not answering, but the question waits too). Hidden,
-// nothing asks it: the hiding's post waits behind the answer, which never finishes loading, for the
-// answer's limit (10 s); then the page's process, which does not take the form page, is ended: some
-// seconds after the engine says it stopped answering (the loop), or at the form page's limit (10 s;
-// the dialogs). The viewer takes the path of a stopped page: the next showing says why in the log
+// for an answer every few seconds and is ended once it has run some seconds without answering (the
+// loop). The dialogs keep it from answering too, but it hardly runs: each waits for the game's
+// process to answer it. So it is ended as it is hidden, where nothing asks it: the showing's (or
+// the hiding's) post waits behind the answer, which never finishes loading, for the answer's limit
+// (10 s); then the page's process, which does not take the form page, is ended at the form page's
+// limit (10 s). The viewer takes the path of a stopped page: the next showing says why in the log
 // and posts through the desktop's browser (a fake one that posts the form as a browser would).
 struct StalledPage
 {
@@ -593,17 +594,16 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     EXPECT_EQ(Posts(), std::vector<std::string>(posted + 2, accepted));
 }
 
-// Shown: the question every 2 s, its 3 s and the program's 2 s, or the engine's own report of the
-// showing's form page (the answer's limit, its 3 s and 2 s). Hidden: the answer's limit, then the
-// engine's 3 s and the program's 2 s (the loop) or the form page's limit (the dialogs). Each with
-// some seconds to spare.
+// The loop: the question every 2 s and the 5 s the process runs without answering it (or as much
+// after the engine's own report of the showing's form page), with room for a loaded machine, where
+// the loop runs on a share of a core. The dialogs: the answer's limit, then the form page's limit.
+// Each with some seconds to spare.
 constexpr const char* kSilentStop = "the page's process stopped answering";
+constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
                          testing::Values(StalledPage{"spin", true, 17000, kSilentStop},
-                                         StalledPage{"alert", true, 17000, kSilentStop},
-                                         StalledPage{
-                                             "alert", false, 24000,
-                                             "the page's process did not load the form page within 10 s"}),
+                                         StalledPage{"alert", true, 24000, kFormPageStop},
+                                         StalledPage{"alert", false, 24000, kFormPageStop}),
                          [](const testing::TestParamInfo<StalledPage>& info)
                          { return std::string(info.param.answer) + (info.param.shown ? "" : "_hidden"); });
 
@@ -1024,6 +1024,85 @@ TEST_F(WebShopSlowStartTest, APageProcessHeldAtItsStartIsNotEndedAndPostsOnceItR
     EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
 }
 
+class WebShopHeldBackPageTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopHeldBackPageTest() : WebShopWatchedPageTest("shop") {}
+};
+
+// The time the main thread of `pid` has run on a core (ms; 0 when it cannot be read).
+long MainThreadRunMs(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long runNs = 0;
+    file >> runNs;
+    return long(runNs / 1000000);
+}
+
+// On a loaded machine a shown page's process may get a core only now and then. Here it is stopped
+// for 8 s at a time and let go for a quarter of a second, twice: a question to it waits up to some
+// 6 s by the clock (longer than the 3 s and 2 s it was once given), and is answered as soon as the
+// process runs. It has itself run far less than the limit without answering, so it is not ended,
+// and the next hiding and showing post as ever.
+TEST_F(WebShopHeldBackPageTest, AShownPageProcessGivenLittleOfACoreIsNotEnded)
+{
+    constexpr auto kStopped = std::chrono::seconds(8);
+    constexpr auto kRunning = std::chrono::milliseconds(250);
+    constexpr int kRounds = 2;
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(DrawUntil([&] { return Posts().size() == 2 && viewer->browser->IsSettled(); }, kEngineWaitMs))
+        << peer.LogText();
+    ASSERT_TRUE(viewer->browser->HasRunServersPage());
+    const auto processes = PageProcesses();
+    ASSERT_FALSE(processes.empty());
+    long ranBefore = 0;
+    for (const auto& [pid, mb] : processes)
+        ranBefore += MainThreadRunMs(pid);
+    std::atomic<bool> done{false};
+    std::thread holder(
+        [&]
+        {
+            const auto hold = [&](int signal)
+            {
+                for (const auto& [pid, mb] : processes)
+                    ::kill(pid, signal);
+            };
+            for (int round = 0; round < kRounds && !done; ++round)
+            {
+                hold(SIGSTOP);
+                const auto until = std::chrono::steady_clock::now() + kStopped;
+                while (!done && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                hold(SIGCONT);
+                std::this_thread::sleep_for(kRunning);
+            }
+            done = true;
+        });
+    const auto start = std::chrono::steady_clock::now();
+    DrawUntil([&] { return done || !viewer->browser->IsAlive(); }, 2 * kEngineWaitMs);
+    done = true;
+    holder.join();
+    // An ended process reads 0.
+    long ranAfter = 0;
+    for (const auto& [pid, mb] : processes)
+        ranAfter += MainThreadRunMs(pid);
+    std::printf("held for %ld ms, the page's main thread ran %ld ms meanwhile; %s\n",
+                Ms(std::chrono::steady_clock::now() - start), std::max(0L, ranAfter - ranBefore),
+                viewer->browser->IsAlive() ? "alive" : viewer->browser->StopReason().c_str());
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+    viewer->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+}
+
 // A page left shown, which nothing is sent to: one that starts a loop that never returns some
 // seconds after it loaded is ended within a few seconds of it, while a heavy WebGL page, which
 // paints all the time and lets its process go between frames, lives on and posts.
@@ -1047,7 +1126,8 @@ protected:
 TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesOn)
 {
     // tests/peer/web_endpoint.py's SPIN_LATER_SECONDS; then the process is asked every 2 s and
-    // given 3 s and 2 s more, with room for a loaded machine. The painting page is watched as long
+    // ended once it has run 5 s without answering, with room for a loaded machine, where the loop
+    // runs on a share of a core. The painting page is watched as long
     // as the spinning one would have been given after it spun.
     constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 12000, kLivesOnMs = 12000;
     std::string why;
