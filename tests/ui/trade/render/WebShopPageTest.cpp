@@ -596,12 +596,12 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
 
 // The loop: the question every 2 s and the 5 s the process runs without answering it (or as much
 // after the engine's own report of the showing's form page), with room for a loaded machine, where
-// the loop runs on a share of a core. The dialogs: the answer's limit, then the form page's limit.
-// Each with some seconds to spare.
+// the loop runs on a share of a core (down to about a fifth of one). The dialogs: the answer's
+// limit, then the form page's limit. Each with some seconds to spare.
 constexpr const char* kSilentStop = "the page's process stopped answering";
 constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
-                         testing::Values(StalledPage{"spin", true, 17000, kSilentStop},
+                         testing::Values(StalledPage{"spin", true, 30000, kSilentStop},
                                          StalledPage{"alert", true, 24000, kFormPageStop},
                                          StalledPage{"alert", false, 24000, kFormPageStop}),
                          [](const testing::TestParamInfo<StalledPage>& info)
@@ -1126,10 +1126,11 @@ protected:
 TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesOn)
 {
     // tests/peer/web_endpoint.py's SPIN_LATER_SECONDS; then the process is asked every 2 s and
-    // ended once it has run 5 s without answering, with room for a loaded machine, where the loop
-    // runs on a share of a core. The painting page is watched as long
-    // as the spinning one would have been given after it spun.
-    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 12000, kLivesOnMs = 12000;
+    // ended once it has run 5 s without answering: on a loaded machine, where the loop runs on a
+    // share of a core, later (here, beside six busy loops, some 13 s after it spun), so it is given
+    // room down to a fifth of a core. The painting page, whose process is asked and answers all the
+    // while, is watched for 7 s after the spin would have started.
+    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 25000, kLivesOnMs = 12000;
     std::string why;
     if (!MakeViewer(why))
         GTEST_SKIP() << why;
@@ -1139,18 +1140,31 @@ TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesO
     // The showing's answer loads from here on; its page starts spinning 5 s after.
     const auto answered = std::chrono::steady_clock::now();
     uint64_t paintedAtSpin = 0;
+    // How long the page's process ran its main thread from the time it spins (as last seen).
+    const auto processes = PageProcesses();
+    long runAtSpin = -1, run = 0;
     DrawUntil(
         [&]
         {
             if (Ms(std::chrono::steady_clock::now() - answered) < kSpinsAfterMs)
                 paintedAtSpin = viewer->browser->FrameSerial();
+            else
+            {
+                long now = 0;
+                for (const auto& [pid, mb] : processes)
+                    now += MainThreadRunMs(pid);
+                runAtSpin = runAtSpin < 0 ? now : runAtSpin;
+                run = std::max(run, now - runAtSpin);
+            }
             return !viewer->browser->IsAlive();
         },
         GetParam().spins ? kEndedWithinMs : kLivesOnMs);
     const long ranMs = Ms(std::chrono::steady_clock::now() - answered);
-    std::printf("%s page: %s %ld ms after the showing's post; %llu frames painted; longest pass %ld ms\n",
-                GetParam().answer, viewer->browser->IsAlive() ? "alive" : "ended", ranMs,
-                static_cast<unsigned long long>(viewer->browser->FrameSerial()), longestPassMs);
+    std::printf("%s page: %s %ld ms after the showing's post, its main thread ran %ld ms of the %ld since it "
+                "would spin; %llu frames painted; longest pass %ld ms\n",
+                GetParam().answer, viewer->browser->IsAlive() ? "alive" : "ended", ranMs, run,
+                ranMs - kSpinsAfterMs, static_cast<unsigned long long>(viewer->browser->FrameSerial()),
+                longestPassMs);
     if (GetParam().spins)
     {
         ASSERT_FALSE(viewer->browser->IsAlive()) << "still running " << ranMs << " ms after the answer";
