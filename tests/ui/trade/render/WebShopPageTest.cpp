@@ -531,6 +531,8 @@ struct StalledPage
     bool shown;
     long endedWithinMs; // of the showing, or of the hiding's post
     const char* reason;
+    // What may end it first on a loaded machine, or null.
+    const char* loadedReason = nullptr;
 };
 
 void PrintTo(const StalledPage& page, std::ostream* out)
@@ -574,7 +576,11 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     std::printf("page ended after %ld ms, longest pass %ld ms\n", ms(last - start), ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running after " << ms(last - start) << " ms";
     EXPECT_LT(ms(last - start), GetParam().endedWithinMs);
-    EXPECT_EQ(viewer->browser->StopReason(), GetParam().reason);
+    const std::string stop = viewer->browser->StopReason();
+    if (!GetParam().loadedReason || stop != GetParam().loadedReason)
+    {
+        EXPECT_EQ(stop, GetParam().reason);
+    }
     EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
     EXPECT_TRUE(PageProcessesEndWithin(3000)) << "the page's process outlived its end";
 
@@ -583,7 +589,7 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     {
         testkit::LogCapture log;
         ASSERT_TRUE(viewer->Show()) << "opened in the desktop's browser";
-        EXPECT_TRUE(log.Contains(GetParam().reason));
+        EXPECT_TRUE(log.Contains(stop));
     }
     EXPECT_EQ(viewer->browser, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 1; })) << peer.LogText();
@@ -596,12 +602,13 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
 
 // The loop: the question every 2 s and the 5 s the process runs without answering it (or as much
 // after the engine's own report of the showing's form page), with room for a loaded machine, where
-// the loop runs on a share of a core (down to about a fifth of one). The dialogs: the answer's
-// limit, then the form page's limit. Each with some seconds to spare.
+// the loop runs on a share of a core; where that share is below a fourth, the showing's post, which
+// waits behind the answer for its limit, reaches the form page's limit first (20 s). The dialogs:
+// the answer's limit, then the form page's limit. Each with some seconds to spare.
 constexpr const char* kSilentStop = "the page's process stopped answering";
 constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
-                         testing::Values(StalledPage{"spin", true, 30000, kSilentStop},
+                         testing::Values(StalledPage{"spin", true, 30000, kSilentStop, kFormPageStop},
                                          StalledPage{"alert", true, 24000, kFormPageStop},
                                          StalledPage{"alert", false, 24000, kFormPageStop}),
                          [](const testing::TestParamInfo<StalledPage>& info)
