@@ -684,9 +684,12 @@ bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, W
 }
 
 // Adds to the pages' run time what the busiest page process's main thread ran since the last look.
-// The engine does not say which process is a page's, so every page is given the busiest one's time:
-// a page is judged by no less than its own, and the program shows one page at a time. A process new
-// since the last look is counted from this one.
+// A process new since the last look is counted from this one. The main thread, not the process:
+// the page's scripts run there and the answer is made there, while the others (painting, the GL
+// driver's, the script compiler's) may be busy for a page whose main thread waits for a core.
+// Known compromise: the engine does not say which process is a page's, so every page is given the
+// busiest one's time (no less than its own; the program shows one page at a time). Where the engine
+// names a page's process, each page should be given its own process's time.
 void AdvancePageRunTime(WpeEngine& e, const std::vector<ChildProcess>& processes)
 {
     uint64_t grown = 0;
