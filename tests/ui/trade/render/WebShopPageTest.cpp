@@ -1134,10 +1134,10 @@ TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesO
 {
     // tests/peer/web_endpoint.py's SPIN_LATER_SECONDS; then the process is asked every 2 s and
     // ended once it has run 5 s without answering: on a loaded machine, where the loop runs on a
-    // share of a core, later (here, beside six busy loops, some 13 s after it spun), so it is given
-    // room down to a fifth of a core. The painting page, whose process is asked and answers all the
-    // while, is watched for 7 s after the spin would have started.
-    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 25000, kLivesOnMs = 12000;
+    // share of a core, later (beside six busy loops on a busy machine, 22 s after it spun, on a
+    // fourth of a core), so it is given room down to under a fifth of one. The painting page, whose
+    // process is asked and answers all the while, is watched for 7 s after the spin would start.
+    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 30000, kLivesOnMs = 12000;
     std::string why;
     if (!MakeViewer(why))
         GTEST_SKIP() << why;
