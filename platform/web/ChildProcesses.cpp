@@ -144,14 +144,23 @@ std::optional<ProcStat> RunningChild(int pid, std::string_view name)
     return stat;
 }
 
-// The time the threads of `pid` have waited, ready to run, for a core (milliseconds; the threads
-// that ended take theirs with them).
-uint64_t ThreadsWait(int pid)
+// What the threads of `pid` tell of their time on a core: the time they have waited, ready to run,
+// for one (the threads that ended take theirs with them), and the time the main thread has run on
+// one (milliseconds).
+struct ThreadTimes
 {
-    const std::string folder = "/proc/" + std::to_string(pid) + "/task/";
+    uint64_t waitMilliseconds = 0;
+    uint64_t mainRunMilliseconds = 0;
+};
+
+ThreadTimes ReadThreadTimes(int pid)
+{
+    const std::string id = std::to_string(pid);
+    const std::string folder = "/proc/" + id + "/task/";
+    ThreadTimes times;
     DIR* threads = ::opendir(folder.c_str());
     if (!threads)
-        return 0;
+        return times;
     uint64_t waitNs = 0;
     std::string text;
     size_t read = 0;
@@ -163,13 +172,18 @@ uint64_t ThreadsWait(int pid)
             !ReadProcFile(folder + thread->d_name + "/schedstat", kSchedStatReadLimit, text))
             continue;
         ++read;
-        if (const std::optional<SchedStat> stat = ParseSchedStat(text))
-            waitNs = stat->waitNs > std::numeric_limits<uint64_t>::max() - waitNs
-                         ? std::numeric_limits<uint64_t>::max()
-                         : waitNs + stat->waitNs;
+        const std::optional<SchedStat> stat = ParseSchedStat(text);
+        if (!stat)
+            continue;
+        waitNs = stat->waitNs > std::numeric_limits<uint64_t>::max() - waitNs
+                     ? std::numeric_limits<uint64_t>::max()
+                     : waitNs + stat->waitNs;
+        if (id == thread->d_name)
+            times.mainRunMilliseconds = stat->runNs / 1000000;
     }
     ::closedir(threads);
-    return waitNs / 1000000;
+    times.waitMilliseconds = waitNs / 1000000;
+    return times;
 }
 
 } // namespace
@@ -274,9 +288,10 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
             continue;
         const uint64_t mostPages = std::numeric_limits<uint64_t>::max() / pageBytes;
         const uint64_t mostTicks = std::numeric_limits<uint64_t>::max() / 1000;
+        const ThreadTimes times = ReadThreadTimes(pid);
         found.push_back({pid, std::min(stat->residentPages, mostPages) * pageBytes,
-                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, ThreadsWait(pid),
-                         stat->threads});
+                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, times.waitMilliseconds,
+                         stat->threads, times.mainRunMilliseconds});
     }
     return found;
 }

@@ -62,11 +62,14 @@ struct ChildProcess
     uint64_t cpuMilliseconds = 0;
     uint64_t waitMilliseconds = 0;
     uint32_t threads = 0;
+    // The time its main thread (the first, whose id is the process's) has run on a core: where a
+    // page's scripts run, and where its process answers the engine.
+    uint64_t mainRunMilliseconds = 0;
 };
 
 // The running children of this process (not those that ended and wait to be reaped) whose name is
 // `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory, processor
-// time and wait for a core.
+// time, wait for a core and their main thread's time on one.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
 
 // Whether the memory map of the process `pid` holds a mapping of `path`. Nothing when the process

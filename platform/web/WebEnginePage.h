@@ -46,6 +46,10 @@ public:
     // script of nothing, run in a world of its own that the page's scripts cannot see, once the
     // page's own script lets the process's main thread go.
     virtual void Ping() = 0;
+    // How long the page's process has run its main thread (where the page's scripts run and the
+    // process answers), in milliseconds from some start of the engine's: a count that only grows,
+    // as last measured (a few times a second). On a loaded machine it grows slower than the clock.
+    virtual uint64_t RunMilliseconds() const = 0;
     // Ends the page's process, which holds the page (it stopped answering, or did not take the form
     // page); the view hears of it through OnStopped, with `why`.
     virtual void End(const char* why) = 0;

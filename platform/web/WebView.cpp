@@ -32,15 +32,18 @@ constexpr std::chrono::seconds kFormPageLimit{10};
 // machine for many seconds) is not ended for its time: past this long, the request it holds is
 // passed over for one that waits behind it, whose load the engine then asks of the process instead.
 constexpr std::chrono::seconds kStartUpLimit{10};
-// The engine says a page's process stopped answering once it has not answered for a few seconds;
-// a process that stays so this much longer is ended.
-constexpr std::chrono::seconds kSilenceLimit{2};
 // The engine asks a page's process whether it answers only when it sends the page something (a
 // load, input): a shown page the player does not touch may spin unseen. Its process is asked this
-// often instead (a script of nothing, in a world of its own that the page cannot see), and is
-// taken as not answering when no answer came this long after the question, as the engine takes it.
+// often instead (a script of nothing, in a world of its own that the page cannot see).
 constexpr std::chrono::seconds kPingInterval{2};
-constexpr std::chrono::seconds kPingAnswerLimit{3};
+// A page's process that has run this long without answering is ended: since our question, or since
+// the engine said it stopped answering (the engine's question came a few seconds before; they are
+// not counted, as on a loaded machine the engine says so of a process that only waits for a core).
+// Counted in the time the process itself ran its main thread, where the page's scripts run and the
+// answer is made, not by the clock: a page that spins runs all the time, while one held back by a
+// loaded machine runs a small share of it and is not ended for the machine's load. The engine's own
+// limit (3 s) and the program's (2 s).
+constexpr std::chrono::milliseconds kAnswerRunLimit{3000 + 2000};
 // Why a page's process was ended, for the log.
 constexpr const char* kSilentStop = "the page's process stopped answering";
 constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
@@ -217,19 +220,21 @@ void WebView::OnCommitted(const char* address)
         return;
     m_serversPageRan = true;
     m_serversPageSince = std::chrono::steady_clock::now();
+    m_serversPageRun = m_page->RunMilliseconds();
 }
 
 // A page's process that has run nothing of the server's is not judged: a silence from before the
 // server's page came counts from its coming.
-bool WebView::Silent(std::chrono::steady_clock::time_point now) const
+bool WebView::Silent() const
 {
     if (!m_serversPageRan)
         return false;
-    const auto from = [&](std::chrono::steady_clock::time_point at)
-    { return std::max(at, m_serversPageSince); };
-    if (!m_answering && now - from(m_silentSince) > kSilenceLimit)
+    const uint64_t ran = m_page->RunMilliseconds();
+    const auto ranSince = [&](uint64_t at)
+    { return std::chrono::milliseconds(ran - std::min(ran, std::max(at, m_serversPageRun))); };
+    if (!m_answering && ranSince(m_silentSinceRun) > kAnswerRunLimit)
         return true;
-    return m_shown && m_pingWaiting && now - from(m_pingSent) > kPingAnswerLimit + kSilenceLimit;
+    return m_shown && m_pingWaiting && ranSince(m_pingSentRun) > kAnswerRunLimit;
 }
 
 void WebView::Ping(std::chrono::steady_clock::time_point now)
@@ -237,7 +242,7 @@ void WebView::Ping(std::chrono::steady_clock::time_point now)
     if (m_pingWaiting || now - m_pingAnswered < kPingInterval)
         return;
     m_pingWaiting = true;
-    m_pingSent = now;
+    m_pingSentRun = m_page->RunMilliseconds();
     m_page->Ping();
 }
 
@@ -254,7 +259,7 @@ void WebView::CheckTimeouts()
     const auto now = std::chrono::steady_clock::now();
     if (m_shown)
         Ping(now);
-    if (Silent(now))
+    if (Silent())
     {
         // The end comes back through OnStopped.
         m_page->End(kSilentStop);
@@ -294,7 +299,7 @@ void WebView::OnDownloadRefused()
 void WebView::OnAnswering(bool answering)
 {
     if (m_answering && !answering)
-        m_silentSince = std::chrono::steady_clock::now();
+        m_silentSinceRun = m_page->RunMilliseconds();
     m_answering = answering;
 }
 
@@ -333,7 +338,7 @@ void WebView::Show(bool shown)
 {
     // An answer awaited while hidden is judged from the showing on.
     if (shown && !m_shown && m_pingWaiting)
-        m_pingSent = std::chrono::steady_clock::now();
+        m_pingSentRun = m_page->RunMilliseconds();
     m_shown = shown;
     if (!shown)
         m_focused = false;

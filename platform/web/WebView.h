@@ -132,7 +132,7 @@ public:
 private:
     WebView(int32_t width, int32_t height);
     void StartNext();
-    bool Silent(std::chrono::steady_clock::time_point now) const;
+    bool Silent() const;
     void CheckNavigation(std::chrono::steady_clock::time_point now);
     void Ping(std::chrono::steady_clock::time_point now);
 
@@ -156,16 +156,19 @@ private:
     // (its request, then the start of its load).
     bool m_loadStarted = false;
     std::chrono::steady_clock::time_point m_since{};
-    // Whether a document not our own was in the page's process, and since when.
+    // Whether a document not our own was in the page's process, and since when (by the clock and by
+    // the process's run time, WebEnginePage::RunMilliseconds).
     bool m_serversPageRan = false;
     std::chrono::steady_clock::time_point m_serversPageSince{};
-    // Whether the engine last said the page's process answers, and since when it does not.
+    uint64_t m_serversPageRun = 0;
+    // Whether the engine last said the page's process answers, and since what run time it does not.
     bool m_answering = true;
-    std::chrono::steady_clock::time_point m_silentSince{};
+    uint64_t m_silentSinceRun = 0;
     // Our own question to the page's process while it is shown: whether one waits for its answer,
-    // since when, and when the last was answered.
+    // since what run time, and when the last was answered.
     bool m_pingWaiting = false;
-    std::chrono::steady_clock::time_point m_pingSent{}, m_pingAnswered{};
+    uint64_t m_pingSentRun = 0;
+    std::chrono::steady_clock::time_point m_pingAnswered{};
     std::function<void(const std::string&)> m_refusalReport;
     bool m_refusalReported = false;
     std::vector<uint32_t> m_frame;

@@ -72,6 +72,13 @@ constexpr std::chrono::seconds kNetworkShrinkTime{3};
 constexpr std::chrono::seconds kHiddenBusyWindow{3};
 constexpr double kHiddenBusyShare = 0.6;
 
+// The time a page process's main thread had run at the watchdog's last look.
+struct MainThreadRun
+{
+    int pid = 0;
+    uint64_t milliseconds = 0;
+};
+
 // Every engine call the program makes, looked up in the loaded libraries (and the libraries they
 // load: GLib, libsoup, libwpe, libwayland-server).
 #define CLIENT_WPE_CALLS(X)                                                                                  \
@@ -166,8 +173,9 @@ struct HiddenCpu
 // The process's engine: loaded once; a start that failed keeps its reason, and so does an engine
 // the watchdog ended (it still runs, to let its pages go, but opens none). Its pages, and the
 // watchdog's state: when it looks next, since when the network process is over its limit, what
-// the page processes used while hidden, and the helpers found to run their guard (an engine ended
-// for one that does not keeps no helper running).
+// the page processes used while hidden, how long their main threads had run at its last look, with
+// the pages' run time (WpePage::RunMilliseconds) that follows from it, and the helpers found to run
+// their guard (an engine ended for one that does not keeps no helper running).
 struct WpeEngine
 {
     bool tried = false;
@@ -182,6 +190,8 @@ struct WpeEngine
     std::optional<WatchTime> networkOverSince;
     std::vector<HiddenCpu> hiddenCpu;
     std::vector<int> guardedHelpers;
+    std::vector<MainThreadRun> mainThreadRun;
+    uint64_t pageRunMilliseconds = 0;
 };
 
 WpeEngine& Engine()
@@ -469,6 +479,7 @@ public:
     bool Shows(const WebKitWebView* page) const { return page == m_page; }
     void RefuseDownload() { m_view.OnDownloadRefused(); }
     void End(const char* why) override { EndFor(why); }
+    uint64_t RunMilliseconds() const override { return Engine().pageRunMilliseconds; }
     void Ping() override
     {
         if (m_ping)
@@ -719,6 +730,30 @@ void EndUnguarded(WpeEngine& e, const std::vector<ChildProcess>& pages,
         KillChild(process.pid, kHelpers[1]);
 }
 
+// Adds to the pages' run time what the busiest page process's main thread ran since the last look.
+// A process new since the last look is counted from this one. The main thread, not the process:
+// the page's scripts run there and the answer is made there, while the others (painting, the GL
+// driver's, the script compiler's) may be busy for a page whose main thread waits for a core.
+// Known compromise: the engine does not say which process is a page's, so every page is given the
+// busiest one's time (no less than its own; the program shows one page at a time). Where the engine
+// names a page's process, each page should be given its own process's time.
+void AdvancePageRunTime(WpeEngine& e, const std::vector<ChildProcess>& processes)
+{
+    uint64_t grown = 0;
+    std::vector<MainThreadRun> seen;
+    for (const ChildProcess& process : processes)
+    {
+        const auto before = std::find_if(e.mainThreadRun.begin(), e.mainThreadRun.end(),
+                                         [&](const MainThreadRun& run) { return run.pid == process.pid; });
+        if (before != e.mainThreadRun.end())
+            grown = std::max(grown, process.mainRunMilliseconds -
+                                        std::min(process.mainRunMilliseconds, before->milliseconds));
+        seen.push_back({process.pid, process.mainRunMilliseconds});
+    }
+    e.mainThreadRun = std::move(seen);
+    e.pageRunMilliseconds += grown;
+}
+
 // The engine measures a page's memory only when the page's script lets it; a script that allocates
 // in a loop that never returns would take the machine. The program looks at the resident memory of
 // its own page processes (children of this process by the engine's page program's name), and past
@@ -726,6 +761,7 @@ void EndUnguarded(WpeEngine& e, const std::vector<ChildProcess>& pages,
 // when one keeps a core busy.
 void WatchPageProcesses(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
 {
+    AdvancePageRunTime(e, processes);
     for (const ChildProcess& process : processes)
         if (process.residentBytes > kPageMemoryKillBytes)
         {

@@ -264,23 +264,20 @@ std::optional<platform::ChildProcess> Child(const char* name, int pid)
     return std::nullopt;
 }
 
-std::optional<uint64_t> ChildCpu(const char* name, int pid)
-{
-    const std::optional<platform::ChildProcess> child = Child(name, pid);
-    return child ? std::optional<uint64_t>(child->cpuMilliseconds) : std::nullopt;
-}
-
 // The kernel's count for the reaped child (wait4's resource use) is the oracle: the last reading
-// while it ran is at most that, and a busy child's time grows.
+// while it ran is at most that, and a busy child's time grows. The shell has one thread, whose run
+// time is all of it.
 TEST(ChildProcesses, ReadsAChildsProcessorTimeAsTheKernelCountsItAtItsEnd)
 {
     const pid_t child = StartShell("while :; do :; done");
     ASSERT_GT(child, 0);
-    std::optional<uint64_t> cpu;
+    std::optional<uint64_t> cpu, mainRun;
     for (int i = 0; i < 300 && (!cpu || *cpu < 200); ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        cpu = ChildCpu("sh", child);
+        const std::optional<platform::ChildProcess> found = Child("sh", child);
+        cpu = found ? std::optional<uint64_t>(found->cpuMilliseconds) : std::nullopt;
+        mainRun = found ? std::optional<uint64_t>(found->mainRunMilliseconds) : std::nullopt;
     }
     ::kill(-child, SIGKILL);
     int status = 0;
@@ -291,6 +288,10 @@ TEST(ChildProcesses, ReadsAChildsProcessorTimeAsTheKernelCountsItAtItsEnd)
                            uint64_t(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
     EXPECT_GE(*cpu, 200u);
     EXPECT_LE(*cpu, total + 10) << "more than the kernel counted at the end";
+    ASSERT_TRUE(mainRun.has_value());
+    // The ticks of the stat line and the nanoseconds of schedstat are counted apart: a tick or two.
+    EXPECT_GE(*mainRun + 30, *cpu);
+    EXPECT_LE(*mainRun, total + 10) << "more than the kernel counted at the end";
 }
 
 // Only a running child of this process, by its name, is killed: not a grandchild, not one of

@@ -315,10 +315,11 @@ protected:
         return true;
     }
     // The page's script allocates without end: the page's process is ended at the memory limit
-    // within `withinMs` of the showing and before it takes `peakBoundMb`, while the game draws on;
+    // within `withinMs` of the showing and before it takes `peakBoundMb`, while the game draws on
+    // (or, for a page whose script never returns (`loops`), may be ended for not answering first);
     // the next showing says why in the log and goes to the desktop's browser; no page process is
     // left.
-    void ExpectEndedForMemory(long peakBoundMb, long withinMs);
+    void ExpectEndedForMemory(long peakBoundMb, long withinMs, bool loops);
 };
 
 class WebShopMemoryTest : public WebShopFaultyPageTest
@@ -333,7 +334,7 @@ TEST_F(WebShopMemoryTest, APageThatEatsMemoryIsEndedAtTheLimitWhileTheGameDraws)
 {
     // Far above the limit the engine is given, far below what the page would take without one
     // (the server's page stops at 2 GB, so a failing run stays bounded too).
-    ExpectEndedForMemory(1400, kEngineWaitMs);
+    ExpectEndedForMemory(1400, kEngineWaitMs, false);
 }
 
 class WebShopMemoryLoopTest : public WebShopFaultyPageTest
@@ -348,10 +349,10 @@ protected:
 TEST_F(WebShopMemoryLoopTest, APageThatEatsMemoryInOneLoopIsEndedAtTheLimitWhileTheGameDraws)
 {
     // The server's loop stops allocating at 2.5 GB (and spins on), so a failing run stays bounded.
-    ExpectEndedForMemory(1400, 8000);
+    ExpectEndedForMemory(1400, 8000, true);
 }
 
-void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs)
+void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs, bool loops)
 {
     std::string why;
     if (!MakeViewer(why))
@@ -386,9 +387,9 @@ void WebShopFaultyPageTest::ExpectEndedForMemory(long peakBoundMb, long withinMs
     EXPECT_LT(ms(last - start), withinMs);
     // A loop that never returns does not answer the question the program puts to a shown page's
     // process either: on a loaded machine, where the page allocates slowly, that can end it first,
-    // before its process is far past the limit.
+    // before its process is far past the limit. A page that allocates from a timer answers between.
     const std::string stop = viewer->browser->StopReason();
-    if (stop == "the page's process stopped answering")
+    if (loops && stop == "the page's process stopped answering")
         EXPECT_LT(peakMb, 768) << "far past the memory limit, and not ended for it";
     else
         EXPECT_EQ(stop, "the page's process ran out of memory");
@@ -520,12 +521,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, WebShopDownloadTest, testing::Values("download
 
 // The page's script keeps its process from answering: a loop that never returns, or alert() after
 // alert() (each answered at once, as the shop shows no dialogs). Shown, the page's process is asked
-// for an answer every few seconds and is ended some seconds after it stops answering (the engine
-// does not count a process busy with dialogs as not answering, but the question waits too). Hidden,
-// nothing asks it: the hiding's post waits behind the answer, which never finishes loading, for the
-// answer's limit (10 s); then the page's process, which does not take the form page, is ended: some
-// seconds after the engine says it stopped answering (the loop), or at the form page's limit (10 s;
-// the dialogs). The viewer takes the path of a stopped page: the next showing says why in the log
+// for an answer every few seconds and is ended once it has run some seconds without answering (the
+// loop). The dialogs keep it from answering too, but it hardly runs: each waits for the game's
+// process to answer it. So it is ended as it is hidden, where nothing asks it: the showing's (or
+// the hiding's) post waits behind the answer, which never finishes loading, for the answer's limit
+// (10 s); then the page's process, which does not take the form page, is ended at the form page's
+// limit (10 s). The viewer takes the path of a stopped page: the next showing says why in the log
 // and posts through the desktop's browser (a fake one that posts the form as a browser would).
 struct StalledPage
 {
@@ -533,6 +534,8 @@ struct StalledPage
     bool shown;
     long endedWithinMs; // of the showing, or of the hiding's post
     const char* reason;
+    // What may end it first on a loaded machine, or null.
+    const char* loadedReason = nullptr;
 };
 
 void PrintTo(const StalledPage& page, std::ostream* out)
@@ -576,7 +579,11 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     std::printf("page ended after %ld ms, longest pass %ld ms\n", ms(last - start), ms(longestPass));
     ASSERT_FALSE(viewer->browser->IsAlive()) << "still running after " << ms(last - start) << " ms";
     EXPECT_LT(ms(last - start), GetParam().endedWithinMs);
-    EXPECT_EQ(viewer->browser->StopReason(), GetParam().reason);
+    const std::string stop = viewer->browser->StopReason();
+    if (!GetParam().loadedReason || stop != GetParam().loadedReason)
+    {
+        EXPECT_EQ(stop, GetParam().reason);
+    }
     EXPECT_LT(ms(longestPass), 1000) << "the game's frames were held";
     EXPECT_TRUE(PageProcessesEndWithin(3000)) << "the page's process outlived its end";
 
@@ -585,7 +592,7 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     {
         testkit::LogCapture log;
         ASSERT_TRUE(viewer->Show()) << "opened in the desktop's browser";
-        EXPECT_TRUE(log.Contains(GetParam().reason));
+        EXPECT_TRUE(log.Contains(stop));
     }
     EXPECT_EQ(viewer->browser, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Posts().size() == posted + 1; })) << peer.LogText();
@@ -596,17 +603,17 @@ TEST_P(WebShopStalledPageTest, ThePageIsEndedAndLaterShowingsStillPost)
     EXPECT_EQ(Posts(), std::vector<std::string>(posted + 2, accepted));
 }
 
-// Shown: the question every 2 s, its 3 s and the program's 2 s, or the engine's own report of the
-// showing's form page (the answer's limit, its 3 s and 2 s). Hidden: the answer's limit, then the
-// engine's 3 s and the program's 2 s (the loop) or the form page's limit (the dialogs). Each with
-// some seconds to spare.
+// The loop: the question every 2 s and the 5 s the process runs without answering it (or as much
+// after the engine's own report of the showing's form page), with room for a loaded machine, where
+// the loop runs on a share of a core; where that share is below a fourth, the showing's post, which
+// waits behind the answer for its limit, reaches the form page's limit first (20 s). The dialogs:
+// the answer's limit, then the form page's limit. Each with some seconds to spare.
 constexpr const char* kSilentStop = "the page's process stopped answering";
+constexpr const char* kFormPageStop = "the page's process did not load the form page within 10 s";
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopStalledPageTest,
-                         testing::Values(StalledPage{"spin", true, 17000, kSilentStop},
-                                         StalledPage{"alert", true, 17000, kSilentStop},
-                                         StalledPage{
-                                             "alert", false, 24000,
-                                             "the page's process did not load the form page within 10 s"}),
+                         testing::Values(StalledPage{"spin", true, 30000, kSilentStop, kFormPageStop},
+                                         StalledPage{"alert", true, 24000, kFormPageStop},
+                                         StalledPage{"alert", false, 24000, kFormPageStop}),
                          [](const testing::TestParamInfo<StalledPage>& info)
                          { return std::string(info.param.answer) + (info.param.shown ? "" : "_hidden"); });
 
@@ -1030,6 +1037,85 @@ TEST_F(WebShopSlowStartTest, APageProcessHeldAtItsStartIsNotEndedAndPostsOnceItR
     EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
 }
 
+class WebShopHeldBackPageTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopHeldBackPageTest() : WebShopWatchedPageTest("shop") {}
+};
+
+// The time the main thread of `pid` has run on a core (ms; 0 when it cannot be read).
+long MainThreadRunMs(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    unsigned long long runNs = 0;
+    file >> runNs;
+    return long(runNs / 1000000);
+}
+
+// On a loaded machine a shown page's process may get a core only now and then. Here it is stopped
+// for 8 s at a time and let go for a quarter of a second, twice: a question to it waits up to some
+// 6 s by the clock (longer than the 3 s and 2 s it was once given), and is answered as soon as the
+// process runs. It has itself run far less than the limit without answering, so it is not ended,
+// and the next hiding and showing post as ever.
+TEST_F(WebShopHeldBackPageTest, AShownPageProcessGivenLittleOfACoreIsNotEnded)
+{
+    constexpr auto kStopped = std::chrono::seconds(8);
+    constexpr auto kRunning = std::chrono::milliseconds(250);
+    constexpr int kRounds = 2;
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(DrawUntil([&] { return Posts().size() == 2 && viewer->browser->IsSettled(); }, kEngineWaitMs))
+        << peer.LogText();
+    ASSERT_TRUE(viewer->browser->HasRunServersPage());
+    const auto processes = PageProcesses();
+    ASSERT_FALSE(processes.empty());
+    long ranBefore = 0;
+    for (const auto& [pid, mb] : processes)
+        ranBefore += MainThreadRunMs(pid);
+    std::atomic<bool> done{false};
+    std::thread holder(
+        [&]
+        {
+            const auto hold = [&](int signal)
+            {
+                for (const auto& [pid, mb] : processes)
+                    ::kill(pid, signal);
+            };
+            for (int round = 0; round < kRounds && !done; ++round)
+            {
+                hold(SIGSTOP);
+                const auto until = std::chrono::steady_clock::now() + kStopped;
+                while (!done && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                hold(SIGCONT);
+                std::this_thread::sleep_for(kRunning);
+            }
+            done = true;
+        });
+    const auto start = std::chrono::steady_clock::now();
+    DrawUntil([&] { return done || !viewer->browser->IsAlive(); }, 2 * kEngineWaitMs);
+    done = true;
+    holder.join();
+    // An ended process reads 0.
+    long ranAfter = 0;
+    for (const auto& [pid, mb] : processes)
+        ranAfter += MainThreadRunMs(pid);
+    std::printf("held for %ld ms, the page's main thread ran %ld ms meanwhile; %s\n",
+                Ms(std::chrono::steady_clock::now() - start), std::max(0L, ranAfter - ranBefore),
+                viewer->browser->IsAlive() ? "alive" : viewer->browser->StopReason().c_str());
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+    viewer->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+}
+
 // A page left shown, which nothing is sent to: one that starts a loop that never returns some
 // seconds after it loaded is ended within a few seconds of it, while a heavy WebGL page, which
 // paints all the time and lets its process go between frames, lives on and posts.
@@ -1053,9 +1139,11 @@ protected:
 TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesOn)
 {
     // tests/peer/web_endpoint.py's SPIN_LATER_SECONDS; then the process is asked every 2 s and
-    // given 3 s and 2 s more, with room for a loaded machine. The painting page is watched as long
-    // as the spinning one would have been given after it spun.
-    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 12000, kLivesOnMs = 12000;
+    // ended once it has run 5 s without answering: on a loaded machine, where the loop runs on a
+    // share of a core, later (beside six busy loops on a busy machine, 22 s after it spun, on a
+    // fourth of a core), so it is given room down to under a fifth of one. The painting page, whose
+    // process is asked and answers all the while, is watched for 7 s after the spin would start.
+    constexpr long kSpinsAfterMs = 5000, kEndedWithinMs = kSpinsAfterMs + 30000, kLivesOnMs = 12000;
     std::string why;
     if (!MakeViewer(why))
         GTEST_SKIP() << why;
@@ -1065,18 +1153,31 @@ TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesO
     // The showing's answer loads from here on; its page starts spinning 5 s after.
     const auto answered = std::chrono::steady_clock::now();
     uint64_t paintedAtSpin = 0;
+    // How long the page's process ran its main thread from the time it spins (as last seen).
+    const auto processes = PageProcesses();
+    long runAtSpin = -1, run = 0;
     DrawUntil(
         [&]
         {
             if (Ms(std::chrono::steady_clock::now() - answered) < kSpinsAfterMs)
                 paintedAtSpin = viewer->browser->FrameSerial();
+            else
+            {
+                long now = 0;
+                for (const auto& [pid, mb] : processes)
+                    now += MainThreadRunMs(pid);
+                runAtSpin = runAtSpin < 0 ? now : runAtSpin;
+                run = std::max(run, now - runAtSpin);
+            }
             return !viewer->browser->IsAlive();
         },
         GetParam().spins ? kEndedWithinMs : kLivesOnMs);
     const long ranMs = Ms(std::chrono::steady_clock::now() - answered);
-    std::printf("%s page: %s %ld ms after the showing's post; %llu frames painted; longest pass %ld ms\n",
-                GetParam().answer, viewer->browser->IsAlive() ? "alive" : "ended", ranMs,
-                static_cast<unsigned long long>(viewer->browser->FrameSerial()), longestPassMs);
+    std::printf("%s page: %s %ld ms after the showing's post, its main thread ran %ld ms of the %ld since it "
+                "would spin; %llu frames painted; longest pass %ld ms\n",
+                GetParam().answer, viewer->browser->IsAlive() ? "alive" : "ended", ranMs, run,
+                ranMs - kSpinsAfterMs, static_cast<unsigned long long>(viewer->browser->FrameSerial()),
+                longestPassMs);
     if (GetParam().spins)
     {
         ASSERT_FALSE(viewer->browser->IsAlive()) << "still running " << ranMs << " ms after the answer";
