@@ -119,7 +119,8 @@ bool TakeInstanceLocks(bool* installationHeld)
         os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
     if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
         return false;
-    const platform::InstanceLockResult installation = platform::AcquireInstallationLock(platform::GetWorkingDir());
+    const platform::InstanceLockResult installation =
+        platform::AcquireInstallationLock(platform::GetWorkingDir());
     *installationHeld = installation == platform::InstanceLockResult::Acquired;
     return installation != platform::InstanceLockResult::AlreadyExists;
 }

@@ -63,8 +63,8 @@ bool Saved(int error, const std::string& what)
     }
     if (error != failures.lastError || ConfigIniPath != failures.lastPath)
     {
-        DefaultLogger.Print(TQLOG_ERROR, "settings not saved: %s into %s: %s", what.c_str(), ConfigIniPath.c_str(),
-                            std::strerror(error));
+        DefaultLogger.Print(TQLOG_ERROR, "settings not saved: %s into %s: %s", what.c_str(),
+                            ConfigIniPath.c_str(), std::strerror(error));
         failures.lastError = error;
         failures.lastPath = ConfigIniPath;
     }
@@ -98,7 +98,8 @@ bool SaveSetting(const char* section, const char* key, const char* value)
     OpenBatches& batches = Batches();
     if (batches.depth > 0 && section)
     {
-        batches.edits.push_back({section, key ? key : "", value ? value : "", key != nullptr, value != nullptr});
+        batches.edits.push_back(
+            {section, key ? key : "", value ? value : "", key != nullptr, value != nullptr});
         return true;
     }
     int error = 0;

@@ -202,8 +202,8 @@ bool Save()
         const std::string keyPath = Hex(key.path.data(), key.path.size());
         text += "K " + keyPath + "\n";
         for (const auto& [lname, v] : key.values)
-            text += "V " + keyPath + " " + Hex(v.name.data(), v.name.size()) + " " + std::to_string(v.type) + " " +
-                    Hex(v.data.data(), v.data.size()) + "\n";
+            text += "V " + keyPath + " " + Hex(v.name.data(), v.name.size()) + " " + std::to_string(v.type) +
+                    " " + Hex(v.data.data(), v.data.size()) + "\n";
     }
     // A temporary of this save's own (another process may save at the same moment), owner-only
     // as the file is, flushed to the disk before it takes the file's place.

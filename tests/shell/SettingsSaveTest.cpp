@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
 #include "shell/SettingsSave.h"
-#include "platform/profile/Profile.h"
 #include "tests/kit/MessageLogHook.h"
 #include "tests/kit/SlowFsync.h"
 #include "tests/kit/TempDir.h"
@@ -84,8 +84,10 @@ TEST(SettingsSave, ABatchWritesItsSavesOnceAtItsOutermostEnd)
         const char* key;
         const char* value;
     };
-    const Save outer[] = {{"VIDEO", "SIZE_X", "1280"}, {"SOUND", "VOL_BGM", "3"}, {"OPTION", "KEY0", nullptr}};
-    const Save inner[] = {{"UNIONPARTY", nullptr, nullptr}, {"OPTION", "KEY1", "33"}, {"SOUND", "VOL_BGM", "4"}};
+    const Save outer[] = {
+        {"VIDEO", "SIZE_X", "1280"}, {"SOUND", "VOL_BGM", "3"}, {"OPTION", "KEY0", nullptr}};
+    const Save inner[] = {
+        {"UNIONPARTY", nullptr, nullptr}, {"OPTION", "KEY1", "33"}, {"SOUND", "VOL_BGM", "4"}};
     dir.Write("oracle.ini", start);
     // The other thread's save is in the file before the batch reads it.
     ASSERT_TRUE(platform::profile::WriteString("THREAD", "K", "1", dir.File("oracle.ini")));

@@ -91,7 +91,8 @@ TEST_F(StartupWiring, TheInterfacesEndStoresEveryWindowsPlaceWithOneFlush)
     const std::string ini = settings.File("CONFIG.INI");
     EXPECT_EQ(platform::profile::GetString(section, "MINIMAP_POS_X", "-", ini), "123");
     EXPECT_EQ(platform::profile::GetString(section, "CHAT_POS_Y", "-", ini), "45");
-    EXPECT_EQ(platform::profile::GetString("SOUND", "VOL_BGM", "-", ini), "5") << "the rest of the file stays";
+    EXPECT_EQ(platform::profile::GetString("SOUND", "VOL_BGM", "-", ini), "5")
+        << "the rest of the file stays";
 }
 
 TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)

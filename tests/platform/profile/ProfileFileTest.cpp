@@ -197,9 +197,11 @@ TEST(ProfileFile, ManyEditsMakeWhatTheSameWritesMakeOneByOneWithOneFlush)
         std::vector<ProfileEdit> edits;
     };
     std::vector<Case> cases = {
-        {"change, add, new section", {{"VIDEO", "SIZE_X", "1280"}, {"video", "SIZE_Y", "720"}, {"USER", "A", "1"}}},
+        {"change, add, new section",
+         {{"VIDEO", "SIZE_X", "1280"}, {"video", "SIZE_Y", "720"}, {"USER", "A", "1"}}},
         {"the same key twice", {{"SOUND", "VOL_BGM", "1"}, {"SOUND", "VOL_BGM", "2"}}},
-        {"add then remove a section", {{"NEW", "K", "v"}, {"OPTION", "KEY1", "3"}, {"NEW", nullptr, nullptr}}},
+        {"add then remove a section",
+         {{"NEW", "K", "v"}, {"OPTION", "KEY1", "3"}, {"NEW", nullptr, nullptr}}},
         {"remove a key, then write it again", {{"VIDEO", "SIZE_X", nullptr}, {"VIDEO", "SIZE_X", "800"}}},
         {"thirty keys", {}},
     };
@@ -226,7 +228,8 @@ TEST(ProfileFile, ManyEditsMakeWhatTheSameWritesMakeOneByOneWithOneFlush)
     EXPECT_FALSE(fs::exists(dir.Path() / "missing.ini"));
     // A null section fails the lot, as it fails one write.
     int error = 0;
-    EXPECT_FALSE(WriteStrings({{"VIDEO", "SIZE_X", "1"}, {nullptr, "K", "v"}}, dir.File("CONFIG.INI"), &error));
+    EXPECT_FALSE(
+        WriteStrings({{"VIDEO", "SIZE_X", "1"}, {nullptr, "K", "v"}}, dir.File("CONFIG.INI"), &error));
     EXPECT_EQ(error, EINVAL);
     EXPECT_EQ(dir.Read("CONFIG.INI"), start);
 }

@@ -32,8 +32,8 @@ bool SetNumber(const std::string& key, int i)
 {
     const uint32_t value = uint32_t(i);
     return platform::RegCreateKey(RegRoot::CurrentUser, key) &&
-           platform::RegSetValue(RegRoot::CurrentUser, key, "V" + std::to_string(i), platform::kRegDword, &value,
-                                 sizeof value);
+           platform::RegSetValue(RegRoot::CurrentUser, key, "V" + std::to_string(i), platform::kRegDword,
+                                 &value, sizeof value);
 }
 
 // Every value the key holds in the store file as it is now (read afresh).
@@ -63,8 +63,8 @@ TEST_F(RegistryStore, AFileNamedLikeAnOldTemporaryIsNotTouched)
     ASSERT_TRUE(SetNumber("Software\\Game", 2));
     EXPECT_EQ(dir.Read("registry.dat.tmp"), "someone else's");
     EXPECT_EQ(dir.Read("mine.txt"), "the player's");
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"registry.dat", "registry.dat.tmp", "registry.dat.tmp~",
-                                                          "mine.txt"}));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::set<std::string>{"registry.dat", "registry.dat.tmp", "registry.dat.tmp~", "mine.txt"}));
     EXPECT_EQ(ValuesOf("Software\\Game"), 2);
     struct stat st
     {
