@@ -157,11 +157,6 @@ int ReplaceProfileFile(const ProfileFile& file, const std::string& data)
     return error;
 }
 
-} // namespace platform::profile
-
-namespace platform::profile
-{
-
 int RemoveLeftoverTemporaries(const std::string& path)
 {
     std::string target;
