@@ -32,6 +32,7 @@
 #include "platform/gfx/GLDevice.h"
 #include "platform/process/InstanceLock.h"
 #include "platform/process/ProgramStart.h"
+#include "platform/profile/ProfileFile.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Clock.h"
@@ -107,17 +108,31 @@ void RemoveRegion4Leftovers()
 
 // The one instance: the session's named lock and the installation's lock in the working folder
 // (two sessions with lock folders of their own still share the installation). A lock that cannot
-// be taken at all (no lock folder, a read-only installation) does not stop the start.
-bool TakeInstanceLocks()
+// be taken at all (no lock folder, a read-only installation) does not stop the start;
+// `installationHeld` tells whether this process holds the installation's lock.
+bool TakeInstanceLocks(bool* installationHeld)
 {
+    *installationHeld = false;
     platform::OsFacts os;
     platform::QueryOs(os);
     std::string mutexName =
         os.major >= 5 ? std::string("Global\\") + kProductName : std::string(kProductName);
     if (platform::AcquireInstanceLock(mutexName) == platform::InstanceLockResult::AlreadyExists)
         return false;
-    return platform::AcquireInstallationLock(platform::GetWorkingDir()) !=
-           platform::InstanceLockResult::AlreadyExists;
+    const platform::InstanceLockResult installation =
+        platform::AcquireInstallationLock(platform::GetWorkingDir());
+    *installationHeld = installation == platform::InstanceLockResult::Acquired;
+    return installation != platform::InstanceLockResult::AlreadyExists;
+}
+
+// A run killed in the middle of a settings save leaves the temporary it was writing beside
+// CONFIG.INI. Only the holder of the installation's lock takes them: no other client of the
+// installation can be writing one then.
+void RemoveSettingsLeftovers()
+{
+    if (const int removed = platform::profile::RemoveLeftoverTemporaries(ConfigIniFilePath()); removed > 0)
+        DefaultLogger.Print(TQLOG_TRACE, "removed %d temporary file(s) an earlier run left beside CONFIG.INI",
+                            removed);
 }
 
 // Another instance runs: its message, read from the archive, and nothing else. The log is not
@@ -541,12 +556,15 @@ int WinMain(const char* commandLine, int showCommand)
     // The working folder, then the instance locks, and only then the log and everything else: a
     // second start that is refused touches no file of the running one (Log.txt is opened anew).
     tqCommonSDM::SettleWorkingFolder(true);
-    if (!TakeInstanceLocks())
+    bool installationHeld = false;
+    if (!TakeInstanceLocks(&installationHeld))
     {
         RefuseSecondStart();
         return 0;
     }
     tqCommonSDM::Init(true);
+    if (installationHeld)
+        RemoveSettingsLeftovers();
     // A crash must not leave the desktop with the game's gamma ramp.
     platform::SetCrashCleanup(GfxRestoreDisplayGamma);
     if (ServiceRegion == 5)

@@ -407,10 +407,15 @@ void LoadConfigIniFrom(const std::string& path)
     ReadLoginSettings();
 }
 
-void LoadConfigIni()
+std::string ConfigIniFilePath()
 {
     std::string exe = platform::ExecutablePath();
     size_t slash = exe.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-    LoadConfigIniFrom(folder + "CONFIG.INI");
+    return folder + "CONFIG.INI";
+}
+
+void LoadConfigIni()
+{
+    LoadConfigIniFrom(ConfigIniFilePath());
 }

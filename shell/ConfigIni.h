@@ -81,7 +81,9 @@ constexpr int kViewRangeKinds = 9;
 extern float ViewDistances[kViewRangeKinds];
 extern float& FarClip;
 
-// Reads CONFIG.INI from ConfigIniPath (set from the executable's folder first).
+// CONFIG.INI in the executable's folder: the file LoadConfigIni reads.
+std::string ConfigIniFilePath();
+// Reads CONFIG.INI from ConfigIniPath (set to ConfigIniFilePath first).
 void LoadConfigIni();
 // The same with an explicit path (tests, tools).
 void LoadConfigIniFrom(const std::string& path);

@@ -6,5 +6,20 @@
 // next start.
 //
 // Writes key=value into the section as platform::profile::WriteString does (a null value deletes
-// the key, a null key the section). False when the file was not written.
+// the key, a null key the section). False when the file was not written. Inside a SettingsBatch
+// of this thread the edit is kept for the batch's end and true is returned.
 bool SaveSetting(const char* section, const char* key, const char* value);
+
+// While one lives, this thread's SaveSetting calls are collected; the end of the outermost batch
+// writes them all, in order, with one reading and one replacement of CONFIG.INI, so that a save of
+// many keys waits for the disk once, not once per key. A failure of that write is logged once for
+// the whole batch and said as SaveSetting says it. The file holds the edits only once the batch
+// has ended: code inside one must not read back from CONFIG.INI what it saved in it.
+class SettingsBatch
+{
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+};

@@ -164,17 +164,11 @@ int WriteLines(const ProfileFile& file, const std::vector<std::string>& lines)
     return ReplaceProfileFile(file, data);
 }
 
-// The file's key written, changed or removed, or the section removed; 0 or the errno of the failure.
-int WriteKey(const char* section, const char* key, const char* value, const std::string& path)
+// The key written, changed or removed, or the section removed, in the file's lines. False when
+// the edit leaves the lines as they were: a key or section to remove that is not there.
+bool ApplyEdit(std::vector<std::string>* linesIn, const char* section, const char* key, const char* value)
 {
-    if (section == nullptr || path.empty())
-        return EINVAL;
-    ProfileFile file;
-    // Only a missing file starts empty: one that cannot be read is the player's all the same.
-    if (int error = ReadProfileFile(Slashed(path), &file); error != 0 && error != ENOENT)
-        return error;
-    std::vector<std::string> lines;
-    SplitLines(file.data, &lines);
+    std::vector<std::string>& lines = *linesIn;
     const std::string wantSection = Trim(section);
 
     // Locate the section: header index and the index one past its last line.
@@ -200,19 +194,19 @@ int WriteKey(const char* section, const char* key, const char* value, const std:
     if (key == nullptr)
     {
         if (header == lines.size())
-            return 0;
+            return false;
         lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
-        return WriteLines(file, lines);
+        return true;
     }
 
     const std::string wantKey = Trim(key);
     if (header == lines.size())
     {
         if (value == nullptr)
-            return 0;
+            return false;
         lines.push_back("[" + wantSection + "]");
         lines.push_back(wantKey + "=" + value);
-        return WriteLines(file, lines);
+        return true;
     }
 
     size_t lastContent = header;
@@ -228,13 +222,34 @@ int WriteKey(const char* section, const char* key, const char* value, const std:
                 lines.erase(lines.begin() + static_cast<long>(i));
             else
                 lines[i] = k + "=" + value;
-            return WriteLines(file, lines);
+            return true;
         }
     }
     if (value == nullptr)
-        return 0;
+        return false;
     lines.insert(lines.begin() + static_cast<long>(lastContent + 1), wantKey + "=" + value);
-    return WriteLines(file, lines);
+    return true;
+}
+
+// The edits applied in order to one reading of the file, which is then replaced once (not at all
+// when no edit changed it); 0 or the errno of the failure.
+int WriteEdits(const std::vector<ProfileEdit>& edits, const std::string& path)
+{
+    if (path.empty())
+        return EINVAL;
+    for (const ProfileEdit& edit : edits)
+        if (edit.section == nullptr)
+            return EINVAL;
+    ProfileFile file;
+    // Only a missing file starts empty: one that cannot be read is the player's all the same.
+    if (int error = ReadProfileFile(Slashed(path), &file); error != 0 && error != ENOENT)
+        return error;
+    std::vector<std::string> lines;
+    SplitLines(file.data, &lines);
+    bool changed = false;
+    for (const ProfileEdit& edit : edits)
+        changed = ApplyEdit(&lines, edit.section, edit.key, edit.value) || changed;
+    return changed ? WriteLines(file, lines) : 0;
 }
 
 } // namespace
@@ -318,7 +333,12 @@ int GetIntFromText(const std::string& section, const std::string& key, int defau
 
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path, int* error)
 {
-    const int failure = WriteKey(section, key, value, path);
+    return WriteStrings({{section, key, value}}, path, error);
+}
+
+bool WriteStrings(const std::vector<ProfileEdit>& edits, const std::string& path, int* error)
+{
+    const int failure = WriteEdits(edits, path);
     if (error)
         *error = failure;
     return failure == 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The Windows profile (INI) functions with their semantics: section and key names match without
 // case and without surrounding blanks; a missing file, section or key gives the default; a
@@ -34,5 +35,18 @@ int GetIntFromText(const std::string& section, const std::string& key, int defau
 // once never leave less than one of their files.
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path,
                  int* error = nullptr);
+
+// One WriteString's arguments; the texts are not owned.
+struct ProfileEdit
+{
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// The edits as that many WriteString calls in order would make them, with one reading of the file
+// and one replacement (none when no edit changes it): many keys cost one flush to the disk. A
+// null section fails them all (EINVAL) and nothing is written.
+bool WriteStrings(const std::vector<ProfileEdit>& edits, const std::string& path, int* error = nullptr);
 
 } // namespace platform::profile

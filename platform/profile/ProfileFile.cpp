@@ -1,15 +1,13 @@
 #include "platform/profile/ProfileFile.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#include "platform/sys/TemporaryFile.h"
 
 namespace platform::profile
 {
@@ -18,7 +16,6 @@ namespace
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinkHops = 40;
-constexpr int kTemporaryNameTries = 100;
 
 std::string FolderOf(const std::string& path)
 {
@@ -79,67 +76,11 @@ int ReadAll(int fd, std::string* data)
     }
 }
 
-int WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += size_t(n);
-    }
-    return 0;
-}
-
-// Six letters or digits that no other writer of the folder (another thread, another process) is
-// likely to draw at the same moment; O_EXCL settles the rare clash.
-std::string RandomSuffix()
-{
-    static std::atomic<uint64_t> counter{0};
-    uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof(bits), GRND_NONBLOCK) != ssize_t(sizeof(bits)))
-    {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        bits = (uint64_t(::getpid()) << 40) ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20);
-    }
-    bits ^= counter.fetch_add(0x9E3779B97F4A7C15ull);
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix;
-    for (int i = 0; i < 6; ++i)
-    {
-        suffix += kLetters[bits % 62];
-        bits /= 62;
-    }
-    return suffix;
-}
-
-// A new file beside the target that nobody else writes; 0666 so that a new profile gets the mode
-// the user's umask gives every new file.
-int CreateTemporary(const std::string& target, std::string* temp, int* fd)
-{
-    for (int i = 0; i < kTemporaryNameTries; ++i)
-    {
-        *temp = target + "." + RandomSuffix() + ".tmp~";
-        *fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (*fd >= 0)
-            return 0;
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
 // Writes, keeps the old file's owner (where this process may) and mode, and flushes to the disk, so
 // that the rename never puts an empty or partial file in the old one's place.
 int FillTemporary(int fd, const ProfileFile& file, const std::string& bytes)
 {
-    if (int error = WriteAll(fd, bytes))
+    if (int error = platform::WriteWhole(fd, bytes))
         return error;
     if (file.exists)
     {
@@ -203,7 +144,8 @@ int ReplaceProfileFile(const ProfileFile& file, const std::string& data)
         return EACCES;
     std::string temp;
     int fd = -1;
-    if (int error = CreateTemporary(file.target, &temp, &fd))
+    // 0666: a new profile gets the mode the user's umask gives every new file.
+    if (int error = platform::CreateTemporaryBeside(file.target, 0666, &temp, &fd))
         return error;
     int error = FillTemporary(fd, file, file.byteOrderMark ? kUtf8ByteOrderMark + data : data);
     if (::close(fd) != 0 && error == 0)
@@ -213,6 +155,14 @@ int ReplaceProfileFile(const ProfileFile& file, const std::string& data)
     if (error)
         ::unlink(temp.c_str());
     return error;
+}
+
+int RemoveLeftoverTemporaries(const std::string& path)
+{
+    std::string target;
+    if (FollowLinks(path, &target) != 0)
+        return 0;
+    return platform::RemoveLeftoverTemporaries(target);
 }
 
 } // namespace platform::profile

@@ -33,4 +33,9 @@ int ReadProfileFile(const std::string& path, ProfileFile* file);
 // temporary file is removed then; EACCES for a file without write permission bits).
 int ReplaceProfileFile(const ProfileFile& file, const std::string& data);
 
+// Removes the temporaries ReplaceProfileFile left beside the file the path names (its target once
+// links are followed) when its process was killed in the middle: only for a caller that holds the
+// installation's lock, so that no other writer's temporary is taken. The number removed.
+int RemoveLeftoverTemporaries(const std::string& path);
+
 } // namespace platform::profile

@@ -8,8 +8,9 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string>
 
-#include "platform/registry/PrivateFile.h"
+#include "platform/sys/TemporaryFile.h"
 
 namespace platform
 {
@@ -195,24 +196,27 @@ bool Save()
             if (i == dir.size() || dir[i] == '/')
                 ::mkdir(dir.substr(0, i).c_str(), 0700);
     }
-    std::string tmp = path + ".tmp";
-    std::FILE* f = OpenPrivateFile(tmp, "wb");
-    if (!f)
-        return false;
-    bool ok = true;
+    std::string text;
     for (const auto& [lower, key] : g_keys)
     {
-        ok = ok && std::fprintf(f, "K %s\n", Hex(key.path.data(), key.path.size()).c_str()) > 0;
+        const std::string keyPath = Hex(key.path.data(), key.path.size());
+        text += "K " + keyPath + "\n";
         for (const auto& [lname, v] : key.values)
-            ok = ok && std::fprintf(f, "V %s %s %u %s\n", Hex(key.path.data(), key.path.size()).c_str(),
-                                    Hex(v.name.data(), v.name.size()).c_str(), v.type,
-                                    Hex(v.data.data(), v.data.size()).c_str()) > 0;
+            text += "V " + keyPath + " " + Hex(v.name.data(), v.name.size()) + " " + std::to_string(v.type) +
+                    " " + Hex(v.data.data(), v.data.size()) + "\n";
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    // A temporary of this save's own (another process may save at the same moment), owner-only
+    // as the file is, flushed to the disk before it takes the file's place.
+    std::string tmp;
+    int fd = -1;
+    if (platform::CreateTemporaryBeside(path, 0600, &tmp, &fd) != 0)
+        return false;
+    bool ok = platform::WriteWhole(fd, text) == 0;
+    ok = ok && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
     {
-        std::remove(tmp.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
     return true;

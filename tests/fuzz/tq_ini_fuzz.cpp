@@ -1,12 +1,14 @@
 // INI files through tqIniFile and the profile functions: the input is the file. Its own section
 // and key names (taken from the lines that look like them) are read back in every form, then a
-// key is written into the file and read again.
+// key is written into the file and read again, and last many edits (set, remove a key, remove a
+// section) go into it at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "corelibs/tqcommon/tqIniFile.h"
+#include "platform/profile/Profile.h"
 #include "tests/fuzz/FuzzKit.h"
 
 namespace
@@ -66,5 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ini.SetInt("fuzz", 7, "Fuzz");
     int seven = 0;
     ini.GetInt("fuzz", seven, "Fuzz");
+
+    std::vector<platform::profile::ProfileEdit> edits;
+    for (size_t i = 0; i < sections.size() && i < keys.size(); ++i)
+    {
+        edits.push_back({sections[i].c_str(), keys[i].c_str(), "v"});
+        edits.push_back({sections[i].c_str(), keys[keys.size() - 1 - i].c_str(), nullptr});
+    }
+    edits.push_back({sections.back().c_str(), nullptr, nullptr});
+    if (!platform::profile::WriteStrings(edits, path))
+        fuzzkit::Fail("a file just written takes no edits");
     return 0;
 }

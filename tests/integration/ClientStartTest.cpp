@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "platform/profile/Profile.h"
 #include "tests/integration/ClientProcess.h"
 #include "tests/kit/PeerLauncher.h"
@@ -151,6 +155,48 @@ TEST_F(ClientStartTest, AHeldInstallationLockRefusesTheStartBeforeAnyFileIsTouch
     EXPECT_NE(started.Output().find(kNoLoginServer), std::string::npos) << started.Output();
     EXPECT_NE(started.Log().find("GameInit"), std::string::npos) << started.Log();
     EXPECT_TRUE(std::filesystem::exists(folder / "client.lock")) << "the lock file stays";
+}
+
+// A run killed in the middle of a settings save left its temporary beside CONFIG.INI: the next
+// start that holds the installation's lock removes it and nothing that only looks like one; a start
+// refused the lock removes nothing.
+TEST_F(ClientStartTest, LeftoverSettingsTemporariesGoOnlyWithTheInstallationLock)
+{
+    const std::filesystem::path folder = Install("game", testkit::kNoServerAddress);
+    const std::vector<std::string> leftovers = {"CONFIG.INI.aB3xY9.tmp~", "CONFIG.INI.000000.tmp~"};
+    const std::vector<std::string> kept = {"CONFIG.INI.aB3xY.tmp~", "CONFIG.INI.aB3xY9Q.tmp~",
+                                           "CONFIG.INI.aB3xY9.tmp", "registry.dat.aB3xY9.tmp~",
+                                           "CONFIG.INI.aB3xY9.tmp~.mine"};
+    for (const std::string& name : leftovers)
+        std::ofstream(folder / name, std::ios::binary) << "[VIDEO]\r\nSIZE";
+    for (const std::string& name : kept)
+        std::ofstream(folder / name, std::ios::binary) << "the player's";
+    std::filesystem::create_directory(folder / "CONFIG.INI.Folder.tmp~");
+    auto there = [&](const std::vector<std::string>& names)
+    {
+        int count = 0;
+        for (const std::string& name : names)
+            count += std::filesystem::exists(folder / name) ? 1 : 0;
+        return count;
+    };
+
+    const int lock = ::open((folder / "client.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ClientProcess refused(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(refused.Start({"start", "game"}));
+    ASSERT_TRUE(refused.WaitExit(20000));
+    EXPECT_NE(refused.Output().find(kAlreadyRunning), std::string::npos) << refused.Output();
+    EXPECT_EQ(there(leftovers), int(leftovers.size())) << "refused the lock, the start takes nothing";
+    ::close(lock);
+
+    ClientProcess started(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(started.Start({"start", "game"}));
+    ASSERT_TRUE(started.WaitExit(20000));
+    EXPECT_NE(started.Log().find("GameInit"), std::string::npos) << started.Log();
+    EXPECT_EQ(there(leftovers), 0);
+    EXPECT_EQ(there(kept), int(kept.size()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "CONFIG.INI.Folder.tmp~"));
 }
 
 // Started where no display can be reached (no X server yet, a wrong DISPLAY) the video system falls

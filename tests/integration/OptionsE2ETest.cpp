@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "tests/kit/ProgramTaps.h"
 #include "tests/kit/SdlInputEvents.h"
 #include "tests/kit/SeamRows.h"
+#include "tests/kit/SlowFsync.h"
 #include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tools/mkdata/InterfaceImages.h"
@@ -410,6 +414,55 @@ TEST_F(OptionsE2E, WorldFormBindsAKeyAndWritesAllThirtyKeys)
     for (int32_t i = 0; i < kExtraKeyBindingCount; ++i)
         EXPECT_NE(Ini("OPTION", ("ADD_KEY" + std::to_string(i)).c_str()), "-") << i;
     EXPECT_EQ(Ini("OPTION", "KEY19"), "1");
+}
+
+// On a disk whose every flush takes 150 ms (a slow USB stick or SD card), the key page's OK holds
+// no frame for a second: its thirty keys reach the disk with one flush.
+TEST_F(OptionsE2E, TheKeyPageOkOnASlowDiskHoldsNoFrameOverASecond)
+{
+    using Clock = std::chrono::steady_clock;
+    Script script;
+    script.Click([](BareTestScreen& s, int32_t& x, int32_t& y)
+                 { x = s.window->x + 64 + 60, y = s.window->y + 77 + 32 * 4 + 10; });
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageKeys; });
+    std::unique_ptr<testkit::SlowFsync> disk;
+    std::vector<Clock::time_point> frames;
+    int flushes = -1;
+    script.Add(
+        [&](BareTestScreen& s)
+        {
+            disk = std::make_unique<testkit::SlowFsync>(std::chrono::milliseconds(150));
+            s.afterRender = [&](BareTestScreen&) { frames.push_back(Clock::now()); };
+            return true;
+        });
+    script.Click(
+        [](BareTestScreen& s, int32_t& x, int32_t& y)
+        {
+            const CButton& ok = s.window->PageButtons[0];
+            x = s.window->PanelX + ok.offsetX + 30, y = s.window->PanelY + ok.offsetY + 12;
+        });
+    script.Add([](BareTestScreen& s) { return s.window->Page == CSheetOption::PageMenu; });
+    script.Add([](BareTestScreen&) { return true; });
+    script.Add(
+        [&](BareTestScreen& s)
+        {
+            flushes = disk->Calls();
+            disk.reset();
+            s.afterRender = nullptr;
+            return true;
+        });
+    ASSERT_TRUE(Run(BareTestScreen::Form::World, script));
+    EXPECT_EQ(script.Done(), script.Size());
+    EXPECT_EQ(flushes, 1);
+    ASSERT_GE(frames.size(), 4u);
+    Clock::duration longest{};
+    for (size_t i = 1; i < frames.size(); ++i)
+        longest = std::max(longest, frames[i] - frames[i - 1]);
+    const double seconds = std::chrono::duration<double>(longest).count();
+    RecordProperty("LongestFrameMs", int(seconds * 1000));
+    EXPECT_LT(seconds, 1.0) << "the longest frame around the OK";
+    for (int32_t i = 0; i < kKeyBindingCount; ++i)
+        EXPECT_NE(Ini("OPTION", ("KEY" + std::to_string(i)).c_str()), "-") << i;
 }
 
 } // namespace

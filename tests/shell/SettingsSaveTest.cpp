@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "corelibs/tqcommon/tqLogger.h"
+#include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
 #include "shell/SettingsSave.h"
 #include "tests/kit/MessageLogHook.h"
+#include "tests/kit/SlowFsync.h"
 #include "tests/kit/TempDir.h"
 
 namespace
@@ -66,6 +69,81 @@ TEST(SettingsSave, AFailedSaveIsLoggedWithThePathAndSaidOnceInTheChat)
     EXPECT_EQ(chat.lines[0].first, "The settings could not be saved.");
     EXPECT_EQ(chat.lines[0].second, 17);
     EXPECT_EQ(dir.Read("readonly.ini"), "[SOUND]\r\nVOL_BGM=5\r\n");
+}
+
+// A batch keeps its saves until its outermost end, then writes what the same saves one by one
+// write (the oracle), with one flush; a save from another thread meanwhile is not held back.
+TEST(SettingsSave, ABatchWritesItsSavesOnceAtItsOutermostEnd)
+{
+    testkit::TempDir dir;
+    const std::string savedPath = ConfigIniPath;
+    const std::string start = "[VIDEO]\r\nSIZE_X=1024\r\n[UNIONPARTY]\r\nALPHA=50\r\n[OPTION]\r\nKEY0=2\r\n";
+    struct Save
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Save outer[] = {
+        {"VIDEO", "SIZE_X", "1280"}, {"SOUND", "VOL_BGM", "3"}, {"OPTION", "KEY0", nullptr}};
+    const Save inner[] = {
+        {"UNIONPARTY", nullptr, nullptr}, {"OPTION", "KEY1", "33"}, {"SOUND", "VOL_BGM", "4"}};
+    dir.Write("oracle.ini", start);
+    // The other thread's save is in the file before the batch reads it.
+    ASSERT_TRUE(platform::profile::WriteString("THREAD", "K", "1", dir.File("oracle.ini")));
+    for (const Save& s : outer)
+        ASSERT_TRUE(platform::profile::WriteString(s.section, s.key, s.value, dir.File("oracle.ini")));
+    for (const Save& s : inner)
+        ASSERT_TRUE(platform::profile::WriteString(s.section, s.key, s.value, dir.File("oracle.ini")));
+
+    dir.Write("CONFIG.INI", start);
+    ConfigIniPath = dir.File("CONFIG.INI");
+    testkit::SlowFsync flushes(std::chrono::milliseconds(0));
+    {
+        SettingsBatch batch;
+        for (const Save& s : outer)
+            EXPECT_TRUE(SaveSetting(s.section, s.key, s.value));
+        {
+            SettingsBatch nested;
+            for (const Save& s : inner)
+                EXPECT_TRUE(SaveSetting(s.section, s.key, s.value));
+        }
+        EXPECT_EQ(dir.Read("CONFIG.INI"), start) << "a nested batch's end writes nothing";
+        std::thread([] { SaveSetting("THREAD", "K", "1"); }).join();
+        EXPECT_EQ(platform::profile::GetString("THREAD", "K", "", ConfigIniPath), "1");
+        EXPECT_EQ(flushes.Calls(), 1);
+    }
+    EXPECT_EQ(flushes.Calls(), 2);
+    ConfigIniPath = savedPath;
+    EXPECT_EQ(dir.Read("CONFIG.INI"), dir.Read("oracle.ini"));
+}
+
+// A batch of many keys that cannot be written: one log line with the path and the reason, the
+// chat line once in the run, the file as it was.
+TEST(SettingsSave, AFailedBatchIsLoggedOnceAndSaidOnce)
+{
+    testkit::TempDir dir;
+    const std::string savedPath = ConfigIniPath;
+    ASSERT_TRUE(DefaultLogger.Create(dir.File("Log.txt")));
+    testkit::MessageLogHook chat;
+    dir.Write("CONFIG.INI", "[OPTION]\r\nKEY0=2\r\n");
+    ::chmod(dir.File("CONFIG.INI").c_str(), 0444);
+    ConfigIniPath = dir.File("CONFIG.INI");
+    for (int save = 0; save < 2; ++save)
+    {
+        SettingsBatch batch;
+        for (int i = 0; i < 30; ++i)
+            SaveSetting("OPTION", ("KEY" + std::to_string(i)).c_str(), "7");
+    }
+    ConfigIniPath = savedPath;
+    DefaultLogger.Close();
+
+    const std::vector<std::string> logged = LinesWith(dir.Read("Log.txt"), "settings not saved");
+    ASSERT_EQ(logged.size(), 1u) << dir.Read("Log.txt");
+    EXPECT_NE(logged[0].find(dir.File("CONFIG.INI") + ": " + std::strerror(EACCES)), std::string::npos)
+        << logged[0];
+    EXPECT_EQ(chat.lines.size(), 1u);
+    EXPECT_EQ(dir.Read("CONFIG.INI"), "[OPTION]\r\nKEY0=2\r\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/framework/CInterfaceHolder.h"
 
+#include "shell/SettingsSave.h"
 #include "ui/framework/CInterfaceMgr.h"
 
 CInterfaceHolder::CInterfaceHolder() = default;
@@ -11,5 +12,8 @@ CInterfaceHolder::~CInterfaceHolder()
 
 void CInterfaceHolder::DeleteInterface()
 {
+    // Every window stores its place as it goes (some forty keys at the game's exit): one write of
+    // CONFIG.INI for them all, done before a new interface reads them.
+    SettingsBatch batch;
     InterfaceMgr.reset();
 }

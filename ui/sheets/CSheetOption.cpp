@@ -12,6 +12,7 @@
 #include "shell/GlobalDefine.h"
 #include "shell/KeyCapture.h"
 #include "shell/ScreenState.h"
+#include "shell/SettingsSave.h"
 #include "shell/SysMsg.h"
 #include "ui/framework/CInterfaceMgr.h"
 #include "ui/framework/CResSpriteCache.h"
@@ -319,6 +320,8 @@ void CSheetOption::WriteSettings(int32_t page)
 {
     if (page >= PageGraphics && page <= PageUser)
         SyncChecksFromBoxes();
+    // A page's keys (thirty on the key page) reach the disk in one write, not one each.
+    SettingsBatch batch;
     COptionIniWriter::WriteSettings(page, Working);
 }
 

@@ -271,18 +271,26 @@ void CSheetOption::PlaceGameWindow(int32_t w, int32_t h)
 void CSheetOption::ChangeResolution()
 {
     const bool inWorld = !InSelection() && m_owner;
-    if (inWorld)
-        for (CWindow* w : m_owner->zOrder)
-            if (w)
-                w->SaveConfig();
-    WriteSettings(PageGraphics);
+    {
+        // The windows' places and the video settings: one write of CONFIG.INI, done before the
+        // positions are read back at the new size.
+        SettingsBatch batch;
+        if (inWorld)
+            for (CWindow* w : m_owner->zOrder)
+                if (w)
+                    w->SaveConfig();
+        WriteSettings(PageGraphics);
+    }
     int32_t w = ScreenWidth, h = ScreenHeight;
     ResolutionSize(ScreenLayout, w, h);
     PlaceGameWindow(w, h);
     if (!TheRenderer.ResetDevice())
     {
-        SaveSetting("VIDEO", "SIZE_X", "1024");
-        SaveSetting("VIDEO", "SIZE_Y", "768");
+        {
+            SettingsBatch batch;
+            SaveSetting("VIDEO", "SIZE_X", "1024");
+            SaveSetting("VIDEO", "SIZE_Y", "768");
+        }
         ScreenWidth = kFallbackWidth;
         ScreenHeight = kFallbackHeight;
         COptionIniWriter::SetScreenSize(kFallbackWidth, kFallbackHeight, kFallbackIndex);

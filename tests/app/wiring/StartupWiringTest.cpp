@@ -8,10 +8,12 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/profile/Profile.h"
 #include "shell/ConfigIni.h"
 #include "shell/FrameTime.h"
 #include "shell/ScreenState.h"
 #include "tests/kit/PeerFrames.h"
+#include "tests/kit/SlowFsync.h"
 #include "tests/kit/StateQueries.h"
 #include "tests/kit/TempDir.h"
 #include "tests/render/RenderTestKit.h"
@@ -72,6 +74,25 @@ TEST_F(StartupWiring, TheWorldLivesWithTheProcessObjectsAndIsReleasedAtExit)
     EXPECT_EQ(TheWorldMgr->CharacterCount() + TheWorldMgr->MonsterCount(), 0);
     EXPECT_EQ(GetOwnCharacter(), nullptr);
     EXPECT_EQ(CurrentInterfaceHolder(), nullptr);
+}
+
+// The exit (and a map change) ends the interface: every window stores its place, some forty keys,
+// all with one write of CONFIG.INI, which holds them once the interface is gone.
+TEST_F(StartupWiring, TheInterfacesEndStoresEveryWindowsPlaceWithOneFlush)
+{
+    CInterfaceHolder holder;
+    holder.InterfaceMgr = std::make_unique<CInterfaceMgr>();
+    holder.InterfaceMgr->miniMap->x = 123;
+    holder.InterfaceMgr->chat->y = 45;
+    testkit::SlowFsync disk(std::chrono::milliseconds(0));
+    holder.DeleteInterface();
+    EXPECT_EQ(disk.Calls(), 1);
+    const std::string section = CWindow::CurrentPositionSection();
+    const std::string ini = settings.File("CONFIG.INI");
+    EXPECT_EQ(platform::profile::GetString(section, "MINIMAP_POS_X", "-", ini), "123");
+    EXPECT_EQ(platform::profile::GetString(section, "CHAT_POS_Y", "-", ini), "45");
+    EXPECT_EQ(platform::profile::GetString("SOUND", "VOL_BGM", "-", ini), "5")
+        << "the rest of the file stays";
 }
 
 TEST_F(StartupWiring, SettingsReadBeforeTheObjectsReachThem)

@@ -11,9 +11,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/profile/Profile.h"
+#include "platform/profile/ProfileFile.h"
 #include "tests/kit/ChildProcessRun.h"
+#include "tests/kit/SlowFsync.h"
 #include "tests/kit/TempDir.h"
 
 using namespace platform::profile;
@@ -178,6 +181,98 @@ TEST(ProfileFile, KeepsTheModeLeavesAReadOnlyFileAndWritesThroughALink)
     ASSERT_TRUE(WriteString("A", "k", "1", dir.File("game/NEW.INI")));
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "game" / "NEW.INI"));
     EXPECT_EQ(dir.Read("keep/new.ini"), "[A]\r\nk=1\r\n");
+}
+
+// Many edits at once make the file that the same WriteString calls one by one make (the oracle),
+// with one flush to the disk where the calls take one each; edits that change nothing write
+// nothing.
+TEST(ProfileFile, ManyEditsMakeWhatTheSameWritesMakeOneByOneWithOneFlush)
+{
+    testkit::TempDir dir;
+    const std::string start = "; the player's note\r\n[VIDEO]\r\nSIZE_X=1024\r\n\r\n[SOUND]\r\nVOL_BGM=5\r\n"
+                              "[OPTION]\r\nKEY0=2\r\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<ProfileEdit> edits;
+    };
+    std::vector<Case> cases = {
+        {"change, add, new section",
+         {{"VIDEO", "SIZE_X", "1280"}, {"video", "SIZE_Y", "720"}, {"USER", "A", "1"}}},
+        {"the same key twice", {{"SOUND", "VOL_BGM", "1"}, {"SOUND", "VOL_BGM", "2"}}},
+        {"add then remove a section",
+         {{"NEW", "K", "v"}, {"OPTION", "KEY1", "3"}, {"NEW", nullptr, nullptr}}},
+        {"remove a key, then write it again", {{"VIDEO", "SIZE_X", nullptr}, {"VIDEO", "SIZE_X", "800"}}},
+        {"thirty keys", {}},
+    };
+    for (int i = 0; i < 30; ++i)
+        cases.back().edits.push_back({"OPTION", i % 2 ? "KEY1" : "KEY2", i % 3 ? "7" : "8"});
+    for (const Case& c : cases)
+    {
+        dir.Write("oracle.ini", start);
+        for (const ProfileEdit& e : c.edits)
+            ASSERT_TRUE(WriteString(e.section, e.key, e.value, dir.File("oracle.ini"))) << c.name;
+        dir.Write("CONFIG.INI", start);
+        testkit::SlowFsync flushes(std::chrono::milliseconds(0));
+        ASSERT_TRUE(WriteStrings(c.edits, dir.File("CONFIG.INI"))) << c.name;
+        EXPECT_EQ(flushes.Calls(), 1) << c.name;
+        EXPECT_EQ(dir.Read("CONFIG.INI"), dir.Read("oracle.ini")) << c.name;
+    }
+
+    // Nothing to change: no write, and no file made where there was none.
+    dir.Write("CONFIG.INI", start);
+    testkit::SlowFsync flushes(std::chrono::milliseconds(0));
+    EXPECT_TRUE(WriteStrings({{"NONE", "K", nullptr}, {"NONE", nullptr, nullptr}}, dir.File("CONFIG.INI")));
+    EXPECT_TRUE(WriteStrings({{"NONE", "K", nullptr}}, dir.File("missing.ini")));
+    EXPECT_EQ(flushes.Calls(), 0);
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing.ini"));
+    // A null section fails the lot, as it fails one write.
+    int error = 0;
+    EXPECT_FALSE(
+        WriteStrings({{"VIDEO", "SIZE_X", "1"}, {nullptr, "K", "v"}}, dir.File("CONFIG.INI"), &error));
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(dir.Read("CONFIG.INI"), start);
+}
+
+// A run killed in the middle of a write leaves its temporary beside the file's target; the start
+// that holds the installation's lock takes exactly those, and nothing that only looks like one.
+TEST(ProfileFile, LeftoverTemporariesOfTheTargetGoAndNothingElse)
+{
+    testkit::TempDir dir;
+    fs::create_directory(dir.Path() / "game");
+    fs::create_directory(dir.Path() / "keep");
+    dir.Write("keep/settings.ini", "[SOUND]\r\nVOL_BGM=5\r\n");
+    fs::create_symlink("../keep/settings.ini", dir.Path() / "game" / "CONFIG.INI");
+    const std::set<std::string> leftovers = {"settings.ini.aB3xY9.tmp~", "settings.ini.000000.tmp~",
+                                             "settings.ini.ZZZZZZ.tmp~"};
+    const std::set<std::string> kept = {
+        "settings.ini",
+        "settings.ini.aB3xY.tmp~",    // five letters
+        "settings.ini.aB3xY9Q.tmp~",  // seven
+        "settings.ini.aB3-Y9.tmp~",   // not a letter or digit
+        "settings.ini.aB3xY9.tmp",    // another ending
+        "settings.ini.aB3xY9.tmp~.1", // the player's copy
+        "other.ini.aB3xY9.tmp~",      // another file's temporary
+        "Settings.ini.aB3xY9.tmp~",   // another name in a folder that tells case
+        "xsettings.ini.aB3xY9.tmp~",
+    };
+    for (const std::string& name : leftovers)
+        dir.Write("keep/" + name, "[SOUND]\r\nVOL");
+    for (const std::string& name : kept)
+        if (name != "settings.ini")
+            dir.Write("keep/" + name, "the player's");
+    // A folder and a link of the very name, and a name that is ours but beside the link, not the target.
+    fs::create_directory(dir.Path() / "keep" / "settings.ini.folder.tmp~");
+    fs::create_directory(dir.Path() / "keep" / "settings.ini.Fo1der.tmp~");
+    fs::create_symlink("settings.ini", dir.Path() / "keep" / "settings.ini.Link00.tmp~");
+    dir.Write("game/CONFIG.INI.aB3xY9.tmp~", "not beside the target");
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir.File("game/CONFIG.INI")), int(leftovers.size()));
+    std::set<std::string> expected = kept;
+    expected.insert({"settings.ini.folder.tmp~", "settings.ini.Fo1der.tmp~", "settings.ini.Link00.tmp~"});
+    EXPECT_EQ(Entries(dir.Path() / "keep"), expected);
+    EXPECT_EQ(Entries(dir.Path() / "game"), (std::set<std::string>{"CONFIG.INI", "CONFIG.INI.aB3xY9.tmp~"}));
+    EXPECT_EQ(dir.Read("keep/settings.ini"), "[SOUND]\r\nVOL_BGM=5\r\n");
 }
 
 } // namespace
