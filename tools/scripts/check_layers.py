@@ -526,6 +526,20 @@ def demangle(symbols):
         return list(symbols)
 
 
+def c_library_symbols():
+    """The functions and data the C library exports. A test stand-in may define one of them in a
+    higher library (a slow fsync) to stand in for the C library's: a lower library that calls it
+    calls the C library, not the tests."""
+    try:
+        path = subprocess.run(["cc", "-print-file-name=libc.so.6"], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        listing = subprocess.run(["nm", "-D", "--defined-only", "-P", path], capture_output=True, text=True,
+                                 check=True)
+    except (OSError, subprocess.CalledProcessError):
+        return set()
+    return {line.split()[0].split("@")[0] for line in listing.stdout.splitlines() if line.split()}
+
+
 def check_built(build, libraries, problems):
     """Every layered library that uses a symbol only a higher library, or an unlinked one of its own
     rank, defines."""
@@ -539,8 +553,9 @@ def check_built(build, libraries, problems):
             ranks[name] = rank
     symbols = {name: archive_symbols(os.path.join(build, archives[name])) for name in sorted(ranks)}
     definers = {}
+    c_library = c_library_symbols()
     for name in sorted(ranks):
-        for symbol in symbols[name][0]:
+        for symbol in symbols[name][0] - c_library:
             definers.setdefault(symbol, []).append(name)
     for name in sorted(ranks):
         rank = ranks[name]

@@ -124,8 +124,14 @@ GOOD_BUILD = {
         # A weak definition (an inline function's copy) in a higher library says nothing of layers.
         "Inline.c.o": "__attribute__((weak)) void shared_inline(void) {}\n",
     },
-    "tests/kit/libtestkit.a": {"Kit.c.o": "void render_draw(void);\nvoid kit_start(void) { render_draw(); }\n"},
+    "tests/kit/libtestkit.a": {
+        "Kit.c.o": "void render_draw(void);\nvoid kit_start(void) { render_draw(); }\n",
+        # A stand-in for a function of the C library (a slow disk's flush) is the C library's to a
+        # lower library that calls it.
+        "SlowFsync.c.o": "int fsync(int fd) { return fd < 0; }\n",
+    },
 }
+GOOD_BUILD["platform/sys/libplatform_sys.a"]["Flush.c.o"] = "int fsync(int);\nint sys_flush(void) { return fsync(1); }\n"
 GOOD_BUILD["engine/libengine.a"]["SUse.c.o"] = "void shared_inline(void);\nvoid engine_use(void) { shared_inline(); }\n"
 
 # One break each in the built libraries: (what, archive, member added, its source, where reported).
