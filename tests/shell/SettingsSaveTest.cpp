@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -119,15 +121,18 @@ TEST(SettingsSave, ABatchWritesItsSavesOnceAtItsOutermostEnd)
 }
 
 // A batch of many keys that cannot be written: one log line with the path and the reason, the
-// chat line once in the run, the file as it was.
-TEST(SettingsSave, AFailedBatchIsLoggedOnceAndSaidOnce)
+// chat line once in the run, the file as it was. "Once in the run" is the process's, and another
+// test of this program may have used it up: the saves run in a fresh run of the test program (the
+// death tests' "threadsafe" style starts the program anew), which exits 0 when all holds.
+int FailedBatchInAFreshRun()
 {
     testkit::TempDir dir;
-    const std::string savedPath = ConfigIniPath;
-    ASSERT_TRUE(DefaultLogger.Create(dir.File("Log.txt")));
-    testkit::MessageLogHook chat;
-    dir.Write("CONFIG.INI", "[OPTION]\r\nKEY0=2\r\n");
+    const std::string text = "[OPTION]\r\nKEY0=2\r\n";
+    dir.Write("CONFIG.INI", text);
     ::chmod(dir.File("CONFIG.INI").c_str(), 0444);
+    if (!DefaultLogger.Create(dir.File("Log.txt")))
+        return 10;
+    testkit::MessageLogHook chat;
     ConfigIniPath = dir.File("CONFIG.INI");
     for (int save = 0; save < 2; ++save)
     {
@@ -135,15 +140,25 @@ TEST(SettingsSave, AFailedBatchIsLoggedOnceAndSaidOnce)
         for (int i = 0; i < 30; ++i)
             SaveSetting("OPTION", ("KEY" + std::to_string(i)).c_str(), "7");
     }
-    ConfigIniPath = savedPath;
     DefaultLogger.Close();
 
     const std::vector<std::string> logged = LinesWith(dir.Read("Log.txt"), "settings not saved");
-    ASSERT_EQ(logged.size(), 1u) << dir.Read("Log.txt");
-    EXPECT_NE(logged[0].find(dir.File("CONFIG.INI") + ": " + std::strerror(EACCES)), std::string::npos)
-        << logged[0];
-    EXPECT_EQ(chat.lines.size(), 1u);
-    EXPECT_EQ(dir.Read("CONFIG.INI"), "[OPTION]\r\nKEY0=2\r\n");
+    std::fprintf(stderr, "log:\n%s\n", dir.Read("Log.txt").c_str());
+    if (logged.size() != 1)
+        return 11;
+    if (logged[0].find(dir.File("CONFIG.INI") + ": " + std::strerror(EACCES)) == std::string::npos)
+        return 12;
+    if (chat.lines.size() != 1 || chat.lines[0].second != 17)
+        return 13;
+    if (dir.Read("CONFIG.INI") != text)
+        return 14;
+    return 0;
+}
+
+TEST(SettingsSave, AFailedBatchIsLoggedOnceAndSaidOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(FailedBatchInAFreshRun()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
