@@ -684,6 +684,18 @@ protected:
         }
         return true;
     }
+    // A page that lived through the making's and the showing's posts: the game's frames were not
+    // held, and a hide and a show post as well, from the same living page.
+    void ExpectLaterHideAndShowPost()
+    {
+        EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
+        viewer->Hide();
+        ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
+        ASSERT_TRUE(viewer->Show());
+        ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+        EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
+        EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    }
     void ExpectNextShowingPosts(const std::string& reason)
     {
         EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
@@ -1107,13 +1119,7 @@ TEST_F(WebShopHeldBackPageTest, AShownPageProcessGivenLittleOfACoreIsNotEnded)
                 Ms(std::chrono::steady_clock::now() - start), std::max(0L, ranAfter - ranBefore),
                 viewer->browser->IsAlive() ? "alive" : viewer->browser->StopReason().c_str());
     ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
-    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
-    viewer->Hide();
-    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
-    ASSERT_TRUE(viewer->Show());
-    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
-    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
-    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    ExpectLaterHideAndShowPost();
 }
 
 // A page left shown, which nothing is sent to: one that starts a loop that never returns some
@@ -1188,13 +1194,7 @@ TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesO
     }
     ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
     EXPECT_GT(viewer->browser->FrameSerial(), paintedAtSpin + 10) << "the page stopped painting";
-    EXPECT_LT(longestPassMs, 1000) << "the game's frames were held";
-    viewer->Hide();
-    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 3; })) << peer.LogText();
-    ASSERT_TRUE(viewer->Show());
-    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
-    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
-    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    ExpectLaterHideAndShowPost();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopShownPageTest,
