@@ -15,13 +15,13 @@ At a later entry the script's own messages are sent with the kept values in plac
 ones (`rewrite`): the selection's list entry (map, and the equipment where it changed: the list
 shows what the script lists elsewhere), the details (money, position), the inventory, the zone, the
 own zone entry, the storage list, the warehouse entries, the saved places and the quick slots; the
-script's gift notice is not sent once the kept gift box is empty. The quests go out as Quest_List and Quest_0906 just before the zone (so that the map's quest marks know
-them), or at the world step's start when the script sends no zone. The world step starts its
-services from the kept values. The world's own scenario (the questions, the timeline, the mall's
-points and item box, the auction house, the guild's points) starts again from the script at every
-entry, and so
-do the experience, the level, the stats and the skills with their points: what a learnt skill level
-costs is in the client's tables, which the peer does not read."""
+script's gift notice is not sent once the kept gift box is empty. The quests go out as Quest_List
+and Quest_0906 just before the zone (so that the map's quest marks know them), or at the world
+step's start when the script sends no zone. The world step starts its services from the kept
+values. The world's own scenario (the questions, the timeline, the mall's points and item box, the
+auction house, the guild's points) starts again from the script at every entry, and so do the
+experience, the level, the stats and the skills with their points: what a learnt skill level costs
+is in the client's tables, which the peer does not read."""
 
 import copy
 import threading

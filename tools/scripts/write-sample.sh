@@ -129,7 +129,8 @@ staging=$(mktemp -d "$sample/.sample.new-XXXXXX")
 # lock is free knows the folder's run has ended.
 exec {staging_lock}>"$staging/$staging_mark"
 flock -n "$staging_lock"
-printf '%s\nprocess %s, started %s\n' "$staging_mark_text" "$$" "$(date '+%Y-%m-%d %H:%M:%S')" >&"$staging_lock"
+printf '%s\nprocess %s, started %s\n' "$staging_mark_text" "$$" "$(date '+%Y-%m-%d %H:%M:%S')" \
+    >&"$staging_lock"
 
 step="writing the new data with mkdata"
 "$mkdata" "$staging" >/dev/null
