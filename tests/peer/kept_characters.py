@@ -6,20 +6,22 @@ character selection served again) or a new one. A new peer starts from the scrip
 Kept per character (by its id): the bags with the equipment, the storage (bag 100), the guild
 warehouse (bag 255) and the account warehouse's entries, when the world step kept them (`items`);
 the money, when the step names it; the saved places of the save points; the quick-slot layout the
-client saved on the way out; the quests begun and finished; and the place (map and position; a
-character that left inside the guild house comes back at the house portal's way out, since the
-house's keepers are placed only by its portal).
+client saved on the way out; the quests begun and finished; the mailbox (its letters, with what
+was taken, read or removed) and the item mall's gift box (the entries not taken yet), when the step
+served them; and the place (map and position; a character that left inside the guild house comes
+back at the house portal's way out, since the house's keepers are placed only by its portal).
 
 At a later entry the script's own messages are sent with the kept values in place of the scripted
 ones (`rewrite`): the selection's list entry (map, and the equipment where it changed: the list
 shows what the script lists elsewhere), the details (money, position), the inventory, the zone, the
-own zone entry, the storage list, the warehouse entries, the saved places and the quick slots. The
-quests go out as Quest_List and Quest_0906 just before the zone (so that the map's quest marks know
-them), or at the world step's start when the script sends no zone. The world step starts its
-services from the kept values. The world's own scenario (the questions, the timeline, the mailbox,
-the mall, the auction house, the guild's points) starts again from the script at every entry, and so
-do the experience, the level, the stats and the skills with their points: what a learnt skill level
-costs is in the client's tables, which the peer does not read."""
+own zone entry, the storage list, the warehouse entries, the saved places and the quick slots; the
+script's gift notice is not sent once the kept gift box is empty. The quests go out as Quest_List
+and Quest_0906 just before the zone (so that the map's quest marks know them), or at the world
+step's start when the script sends no zone. The world step starts its services from the kept
+values. The world's own scenario (the questions, the timeline, the mall's points and item box, the
+auction house, the guild's points) starts again from the script at every entry, and so do the
+experience, the level, the stats and the skills with their points: what a learnt skill level costs
+is in the client's tables, which the peer does not read."""
 
 import copy
 import threading
@@ -92,6 +94,8 @@ class KeptCharacter:
         self.place = None
         self.quick_slots = None
         self.quests = QuestLog()
+        self.mailbox = None  # MailServer.kept()
+        self.gifts = None  # MallServer.kept_gifts()
 
     def _list_entry(self, fields):
         if self.place is not None:
@@ -121,9 +125,12 @@ class KeptCharacter:
         return out
 
     def rewrite(self, name, fields):
-        """The fields of a scripted message `name` about this character with the kept values in place."""
+        """The fields of a scripted message `name` about this character with the kept values in place;
+        None where the message no longer holds (a gift notice once the gift box is empty)."""
         if name == "Char_ListEntry":
             return self._list_entry(fields)
+        if name == "PointShop_2604":
+            return None if self.gifts == {} and int(fields.get("count", 0)) == 0 else fields
         at = self.place
         if name == "Char_Details":
             if self.money is not None:
@@ -157,7 +164,7 @@ class KeptCharacter:
 # on the connection (those with a naming field when it names that one).
 REWRITTEN = {"Char_ListEntry": "char_id", "Char_Details": None, "Char_SetZone": "object_id",
              "Zone_CharEnter": "char_id", "Char_Inventory": None, "Shop_0711": None, "Bank_Slot": None,
-             "Char_0225": None, "Char_QuickSlots": None}
+             "Char_0225": None, "Char_QuickSlots": None, "PointShop_2604": None}
 
 
 class KeptCharacters:
@@ -179,7 +186,8 @@ class KeptCharacters:
 
     def rewrite(self, name, fields, selected):
         """The fields of a scripted message sent to a client whose selected character is `selected`
-        (None before a selection), with the kept values of the character it is about."""
+        (None before a selection), with the kept values of the character it is about; None where the
+        message is not to be sent."""
         if name not in REWRITTEN:
             return fields
         key = REWRITTEN[name]

@@ -15,7 +15,8 @@ answered with result 0 and the count and money taken (the letter kept in `sent`)
 such recipient), 5 (the item) or 9 (the money); paying (0x1D0E) with result 0 and the money left;
 returning (0x1D10), taking (0x1D14: the money, then the item into the first free place, then the
 attachment cleared), deleting (0x1D18) and deleting all (0x1D1A) with result 0. A request naming a letter the mailbox does not hold is answered
-with result 1. `answered` counts each request by its name."""
+with result 1. `answered` counts each request by its name. At a later entry of the character in the
+same run the mailbox is the one it left (kept_characters.py): a taken attachment is not there again."""
 
 import copy
 
@@ -54,9 +55,25 @@ class MailServer(PurseMoney):
             self.open_due = now + float(self.cfg["open_after"])
         if self.cfg and self.cfg.get("arrive_after") is not None:
             self.arrive_due = now + float(self.cfg["arrive_after"])
+        self.arrived = False
         self.answered = {}
         self.opened = 0
         self.sent = []
+
+    def kept(self):
+        """The mailbox as this stay leaves it (the letters with what was taken, read or removed, the
+        account, whether the new letter came), for the character's next entry; None without one."""
+        if not self.cfg:
+            return None
+        return {"account": self.account, "letters": copy.deepcopy(self.letters), "arrived": self.arrived}
+
+    def restore(self, kept):
+        """Starts from a mailbox that `kept` gave at an earlier stay, in place of the script's."""
+        self.account = kept["account"]
+        self.letters = copy.deepcopy(kept["letters"])
+        if kept["arrived"]:
+            self.arrived = True
+            self.arrive_due = None
 
     def _count(self, name):
         self.answered[name] = self.answered.get(name, 0) + 1
@@ -84,6 +101,7 @@ class MailServer(PurseMoney):
             self.open()
         if self.arrive_due is not None and now >= self.arrive_due:
             self.arrive_due = None
+            self.arrived = True
             arrival = copy.deepcopy(self.cfg.get("arrival", {}))
             self.letters.append(arrival)
             self.send("Letter_Arrived", arrival)

@@ -4,7 +4,9 @@
 {"sender", "product", "items": [{"type", "type_id", "count"}, ...], "notice"}: announced at the start
 with Gift_Slot entries from index 0 and a PointShop_2604 notice of count 0 raising the gift mark;
 "notice": false leaves the notice to the script, which sends it before the world entry, so that the
-bottom bar made at the entry shows the mark),
+bottom bar made at the entry shows the mark; at a later entry of the character in the same run only
+the entries not taken yet are announced, and once all were taken neither they nor a notice go out,
+the script's included: kept_characters.py),
 "item_box" (optional [{"type", "type_id", "count", "durability"}, ...]: the item box's contents sent
 as ItemBox_Item after every 0x2705, and kept as bag 200 of the item server's bags), "web": true (the item-mall button, 0x2704, is answered with
 ItemBox_Open 1; else 0)}. The start also sends the balance (PointShop_List with no records).
@@ -42,21 +44,34 @@ class MallServer:
         self.answered = {k: 0 for k in ("buys", "gifts", "takes", "opens", "closes")}
         self.requests = []
 
-    def start(self):
+    def start(self, kept_gifts=None):
+        """`kept_gifts`: the gift box as an earlier stay of the character left it (kept_gifts()), in
+        place of the script's gift; once all of it was taken, neither entries nor the notice go out."""
         if self.cfg is None:
             return
         self.send("PointShop_List", {"points": self.points, "count": 0, "records": []})
         gift = self.cfg.get("gift")
-        if gift:
-            entries = []
+        if not gift:
+            return
+        if kept_gifts is None:
             for i, g in enumerate(gift.get("items", [])):
                 self.gifts[i] = (int(g["type"]), int(g["type_id"]), int(g.get("count", 1)))
-                entries.append({"slot": i, "type": self.gifts[i][0], "type_id": self.gifts[i][1],
-                                "count": self.gifts[i][2]})
-            self.send("Gift_Slot", {"count": len(entries), "slots": entries})
-            if gift.get("notice", True):
-                self.send("PointShop_2604", {"sender": gift.get("sender", "Friend"),
-                                             "product": gift.get("product", ""), "count": 0, "gifts": []})
+        elif kept_gifts:
+            self.gifts = dict(kept_gifts)
+        else:
+            return
+        entries = [{"slot": i, "type": type_, "type_id": type_id, "count": count}
+                   for i, (type_, type_id, count) in sorted(self.gifts.items())]
+        self.send("Gift_Slot", {"count": len(entries), "slots": entries})
+        if gift.get("notice", True):
+            self.send("PointShop_2604", {"sender": gift.get("sender", "Friend"),
+                                         "product": gift.get("product", ""), "count": 0, "gifts": []})
+
+    def kept_gifts(self):
+        """The gift entries not taken yet {index: (type, type_id, count)}; None without a gift."""
+        if self.cfg is None or not self.cfg.get("gift"):
+            return None
+        return dict(self.gifts)
 
     def _bags(self):
         return self.items.bags if self.items and self.items.enabled else self.own_bags

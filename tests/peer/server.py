@@ -578,6 +578,8 @@ class Session:
             body = codec.bytes_from_hex(step["body_hex"])
         else:
             fields = self.peer.kept.rewrite(message.name, step.get("fields", {}), self.selected)
+            if fields is None:
+                return
             if message.name == "Char_SetZone":
                 self._tell_kept_quests()
             try:
@@ -1090,7 +1092,7 @@ class _WorldServing:
         self.shops = session.shops = self_shop_server.SelfShopServer(step, char_id, send, items, ScriptError, purse)
         self.shops.start()
         self.malls = session.malls = mall_server.MallServer(step, send, items, ScriptError)
-        self.malls.start()
+        self.malls.start(kept.gifts if kept else None)
         self.remakes = session.remakes = remake_server.RemakeServer(step, send, ScriptError, items)
         self.questions = question_turns.QuestionTurns(step, (self.duels, self.parties, self.trades, self.community))
         self.around = _WorldAround(session, char_id, actors, self.shops)
@@ -1171,6 +1173,8 @@ class _WorldServing:
             self.purse.amount = kept.money
         if kept.places is not None and self.services.saves is not None:
             self.services.places = kept.places
+        if kept.mailbox is not None and self.mail.cfg:
+            self.mail.restore(kept.mailbox)
         self.services.map = self.house.map = self.map
 
     def keep(self):
@@ -1186,6 +1190,8 @@ class _WorldServing:
             kept.place = self.house.way_out(self.map) or [self.map] + list(self.position)
         kept.quests = self.quest_log
         kept.quick_slots = self.quick_slots
+        kept.mailbox = self.mail.kept()
+        kept.gifts = self.malls.kept_gifts()
         self.session.peer.kept.keep(kept)
 
     def tick(self, now):

@@ -48,6 +48,29 @@ def _game_session():
                                                         "z": 310.0}]}}}]}
 
 
+GOLD_LETTER = {"letter_lo": 3, "letter_hi": 103, "sender": "cara", "text": "Your share", "money": 1500}
+POTION_LETTER = {"letter_lo": 2, "letter_hi": 102, "sender": "bob", "text": "Potions", "item_type": 26,
+                 "item_type_id": 1, "item_count": 5}
+GIFT = {"type": 26, "type_id": 3, "count": 3}
+
+
+def _mail_and_gift_session():
+    """_game_session with a mailbox, open at the entry, holding a letter of gold and one of potions,
+    and a gift in the item mall whose notice the script sends before the zone."""
+    session = _game_session()
+    steps = session["steps"]
+    zone = next(i for i, s in enumerate(steps) if s.get("msg") == "Char_SetZone")
+    steps.insert(zone, {"do": "send", "msg": "PointShop_2604", "fields": {"sender": "Friend", "product": "PACK1",
+                                                                            "count": 0, "gifts": []}})
+    steps[-1].update(mail={"account": "five", "open_after": 0, "letters": [GOLD_LETTER, POTION_LETTER]},
+                     mall={"points": 10, "gift": {"notice": False, "items": [GIFT]}})
+    return session
+
+
+def _letter_ids(letter):
+    return {"letter_lo": letter["letter_lo"], "letter_hi": letter["letter_hi"]}
+
+
 def _receive_until(c, opcode):
     """The values of the next message with `opcode`; the ones before it are passed over."""
     while True:
@@ -164,6 +187,50 @@ class KeptCharacterTest(PeerTestCase):
         self.assertEqual(len(storage["items"]), 1)
         self.assertEqual(slots["slots"], [SLOT_BLADE])
         c.close()
+
+
+    def world_start(self, c):
+        """The messages of the world step's start, up to the mailbox's second letter: {opcode: [values]}."""
+        got = {}
+        while len(got.get(0x1D03, [])) < 2:
+            opcode, values, _ = c.receive()
+            got.setdefault(opcode, []).append(values)
+        return got
+
+    def test_a_letters_gold_and_items_and_the_gift_are_taken_once_within_one_run(self):
+        peer = self.run_peer({"sessions": [_mail_and_gift_session()]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        self.assertEqual(c.receive()[0], 0xA301)
+        self.enter(c)
+        self.assertIn(0x2604, self.entry_order)  # the gift's mark
+        start = self.world_start(c)
+        self.assertEqual(start[0x2606][0]["slots"], [dict(GIFT, slot=0)])
+        self.assertEqual([letter["money"] for letter in start[0x1D03]], [1500, 0])
+
+        c.send("Letter_1D14", _letter_ids(GOLD_LETTER))
+        self.assertEqual(_receive_until(c, 0x1D15)["amount"], 1500)
+        c.send("Letter_1D14", _letter_ids(POTION_LETTER))
+        self.assertEqual(_receive_until(c, 0x1D16)["count"], 5)
+        c.send("Gift_Take", {"slot": 0})
+        _receive_until(c, 0x2607)
+        self.leave(c, "Char_Logout", 0x0107)
+
+        _, details, inventory, *_ = self.enter(c)
+        self.assertEqual(details["money"], 2500)
+        self.assertEqual(_places(inventory["items"]),
+                         {(0, 5): (1, 1, 1), (1, 0): (2, 1, 1), (1, 1): (26, 1, 5), (1, 2): (26, 3, 3)})
+        self.assertNotIn(0x2604, self.entry_order)  # no gift waits: no mark
+        start = self.world_start(c)
+        self.assertNotIn(0x2606, start)
+        self.assertEqual([(letter["money"], letter["item_count"]) for letter in start[0x1D03]], [(0, 0), (0, 0)])
+        # Taken again, the letter gives nothing: its attachment is cleared, no money comes.
+        c.send("Letter_1D14", _letter_ids(GOLD_LETTER))
+        self.assertEqual(c.receive()[:2], (0x1D17, dict(_letter_ids(GOLD_LETTER), result=0)))
+        self.leave(c, "Char_Logout", 0x0107)
+        self.assertEqual(self.enter(c)[1]["money"], 2500)
+        c.close()
+        self.assertEqual(self.errors(), [])
 
 
 class GuildHouseWayOutTest(unittest.TestCase):

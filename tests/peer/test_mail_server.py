@@ -87,6 +87,20 @@ class MailServerTest(unittest.TestCase):
         self.assertEqual(self.server.letters, [])
         self.assertEqual(self.server.answered["delete"], 2)
 
+    def test_a_later_entry_starts_from_the_mailbox_the_last_stay_left(self):
+        self.server.on_frame(0x1D14, {"letter_lo": 2, "letter_hi": 12})
+        self.server.on_frame(0x1D18, {"letter_lo": 1, "letter_hi": 11})
+        self.server.tick(10.0)  # the new letter came
+        later = MailServer(self.step, lambda name, fields: self.sent.append((name, fields)), 20.0, money=170)
+        later.restore(self.server.kept())
+        later.tick(23.0)
+        later.tick(30.0)  # the script's arrival time again: it came at the last stay
+        self.sent.clear()
+        later.on_frame(0x1D14, {"letter_lo": 2, "letter_hi": 12})
+        self.assertEqual([n for n, _ in self.roundtrip()], ["Letter_AttachmentCleared"])
+        self.assertEqual(later.money, 170)
+        self.assertEqual([l["letter_lo"] for l in later.letters], [2, 3, 4])
+
     def test_a_sent_letter_is_checked_as_the_server_checks_it(self):
         self.step["items"] = {"inventory": [{"bag": 1, "slot": 2, "type": 26, "type_id": 1, "count": 5}]}
         self.step["mail"]["accounts"] = ["ann", "bob"]

@@ -38,6 +38,26 @@ class MallServerTest(unittest.TestCase):
         MallServer(self.step, lambda name, fields: self.sent.append((name, fields)), self.items, Fault).start()
         self.assertEqual([name for name, _ in self.roundtrip()], ["PointShop_List", "Gift_Slot"])
 
+    def test_a_later_entry_announces_only_the_gifts_not_taken(self):
+        self.step["mall"]["gift"]["items"].append({"type": 26, "type_id": 3, "count": 2})
+        first = MallServer(self.step, lambda name, fields: None, self.items, Fault)
+        first.start()
+        first.on_frame(0x2607, "Gift_Take", {"slot": 0})
+        cases = [
+            # (the gift box the last stay left, what the start sends after the balance)
+            (first.kept_gifts(), [("Gift_Slot", [{"slot": 1, "type": 26, "type_id": 3, "count": 2}]),
+                                  ("PointShop_2604", None)]),
+            ({}, []),
+        ]
+        for kept, expected in cases:
+            with self.subTest(kept=kept):
+                self.sent.clear()
+                MallServer(self.step, lambda name, fields: self.sent.append((name, fields)), self.items,
+                           Fault).start(kept)
+                sent = [(name, fields["slots"] if name == "Gift_Slot" else None)
+                        for name, fields in self.roundtrip()]
+                self.assertEqual(sent, [("PointShop_List", None)] + expected)
+
     def test_buy_gift_and_refusals(self):
         self.server.on_frame(0x2602, "PointShop_Buy", {"product": "PACK1"})
         self.server.on_frame(0x2602, "PointShop_Buy", {"product": "PACK2"})

@@ -9,8 +9,10 @@
 # SAMPLE, so on SAMPLE's file system even where SAMPLE is a file system of its own: a full disk stops
 # the writing there, and renaming the files into SAMPLE then takes no room. An interrupt or a
 # failure before the renaming leaves the old installation whole; one during it puts the old files
-# back. SAMPLE/.sample-files lists the files the last run wrote: one of them the new sample no
-# longer has is removed; a file it does not list is kept.
+# back. A staging folder that a run stopped outright left behind goes at the next run, and only one
+# that holds the mark this script writes into it first. SAMPLE/.sample-files lists the files the
+# last run wrote: one of them the new sample no longer has is removed; a file it does not list is
+# kept.
 #
 # A client of the installation holds SAMPLE/client.lock while it runs: the script refuses to start
 # while it is held, and holds it itself to the end so that no client starts on a folder being
@@ -26,9 +28,48 @@ folder_of() {
 }
 
 manifest=.sample-files
+# The mark this script writes first into a staging folder of its own (mktemp's name alone is no
+# proof: a player may name a folder that way), and holds locked while the run lives. Its first line
+# says whose it is; the second names the run.
+staging_mark=.write-sample-staging
+staging_mark_text="write-sample.sh staging folder"
 # Written only where the installation has none: from then on it is the player's (the game saves the
 # options there).
 players_once_there=(CONFIG.INI)
+
+# A staging folder that a run stopped outright (a SIGKILL, a power cut) left behind: one that holds
+# this script's mark, not locked by a run still writing into it, is removed and named. Anything
+# else named like one is the player's, or an older script's unmarked leftover, and is kept and
+# named (never followed where it is a link).
+remove_left_staging() {
+    local left mark line held
+    for left in "$sample"/.sample.new-??????; do
+        if [ ! -e "$left" ] && [ ! -L "$left" ]; then continue; fi # the pattern, when nothing matched
+        mark=$left/$staging_mark
+        line=
+        if [ ! -L "$left" ] && [ -d "$left" ] && [ ! -L "$mark" ] && [ -f "$mark" ]; then
+            { IFS= read -r -n 100 line < "$mark"; } 2>/dev/null || true
+        fi
+        if [ "$line" != "$staging_mark_text" ]; then
+            say "kept $left: named like this script's staging folders, but without their mark" \
+                "(yours, or an older script's)"
+            continue
+        fi
+        # A run writes the mark's text only once it holds the lock, and holds it to its end.
+        exec {held}<"$mark"
+        if ! flock -n "$held"; then
+            exec {held}<&-
+            say "kept $left: a run of this script is still writing into it"
+            continue
+        fi
+        exec {held}<&-
+        if rm -rf -- "$left"; then
+            say "removed $left, the new sample of an earlier run that was stopped before it finished"
+        else
+            say "could not remove all of $left, the new sample of an earlier run that was stopped"
+        fi
+    done
+}
 
 had_sample=0
 if [ -d "$sample" ]; then
@@ -45,11 +86,7 @@ if [ -d "$sample" ]; then
             "close it first; $sample was not touched"
         exit 1
     fi
-    # A folder of this script's own that a killed earlier run left behind (an older script wrote it
-    # beside SAMPLE).
-    for left in "$sample"/.sample.new-?????? "$sample".new-??????; do
-        if [ -d "$left" ]; then rm -rf "$left"; fi
-    done
+    remove_left_staging
 fi
 
 staging=
@@ -88,6 +125,12 @@ if [ ! -d "$sample" ]; then
     created+=("$sample")
 fi
 staging=$(mktemp -d "$sample/.sample.new-XXXXXX")
+# The mark first, its lock taken before its text is written: a run that sees the text while the
+# lock is free knows the folder's run has ended.
+exec {staging_lock}>"$staging/$staging_mark"
+flock -n "$staging_lock"
+printf '%s\nprocess %s, started %s\n' "$staging_mark_text" "$$" "$(date '+%Y-%m-%d %H:%M:%S')" \
+    >&"$staging_lock"
 
 step="writing the new data with mkdata"
 "$mkdata" "$staging" >/dev/null
@@ -106,7 +149,7 @@ step="listing the new sample"
 files=()
 while IFS= read -r -d '' path; do
     path=${path#./}
-    case " ${players_once_there[*]} " in *" $path "*) continue ;; esac
+    case " ${players_once_there[*]} $staging_mark " in *" $path "*) continue ;; esac
     files+=("$path")
 done < <(cd "$staging" && find . \( -type f -o -type l \) -print0 | sort -z)
 printf '%s\n' "${files[@]}" > "$staging/$manifest"

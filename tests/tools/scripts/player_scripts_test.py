@@ -296,6 +296,79 @@ class TestWriteSample(SampleFolder):
         self.assert_player_files_kept()
         self.assertFalse(os.path.exists(os.path.join(self.sample, "data", "stale.txt")))
 
+    def test_only_a_staging_folder_the_script_marked_and_no_run_holds_is_removed_and_named(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        mark = b"write-sample.sh staging folder\nprocess 4242, started 2026-01-02 03:04:05\n"
+        elsewhere = os.path.join(self.work, "elsewhere")
+        write_file(os.path.join(elsewhere, ".write-sample-staging"), mark)
+        write_file(os.path.join(elsewhere, "mine.txt"), b"not in the sample")
+        no_mark = "named like this script's staging folders, but without their mark (yours, or an older script's)"
+        cases = [
+            # (folder, {file: content} or a link's target, what the script says of it: None for nothing)
+            (self.sample + ".new-backup", {"save.txt": b"a backup"}, None),
+            (".sample.new-my-old", {"old/notes.txt": b"mine"}, no_mark),
+            (".sample.new-abc123", {"data.saf": b"six letters, no mark"}, no_mark),
+            (".sample.new-other1", {".write-sample-staging": b"my own notes\n"}, no_mark),
+            (".sample.new-link01", elsewhere, no_mark),
+            (".sample.new-lnkmrk", {".write-sample-staging": os.path.join(elsewhere, ".write-sample-staging")},
+             no_mark),
+            (".sample.new-busy01", {".write-sample-staging": mark, "data.saf": b"being written"},
+             "a run of this script is still writing into it"),
+        ]
+        for folder, content, _ in cases:
+            path = os.path.join(self.sample, folder)
+            if isinstance(content, str):
+                os.symlink(content, path)
+                continue
+            for name, data in content.items():
+                if isinstance(data, str):
+                    os.makedirs(path, exist_ok=True)
+                    os.symlink(data, os.path.join(path, name))
+                else:
+                    write_file(os.path.join(path, name), data)
+        left = os.path.join(self.sample, ".sample.new-left01")
+        write_file(os.path.join(left, ".write-sample-staging"), mark)
+        write_file(os.path.join(left, "data", "Deployment.cfg"), b"half written")
+        kept = {folder: snapshot(os.path.join(self.sample, folder)) for folder, _, _ in cases}
+        kept["elsewhere"] = snapshot(elsewhere)
+
+        with Held(os.path.join(self.sample, ".sample.new-busy01", ".write-sample-staging")):
+            done = self.write()
+
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertFalse(os.path.lexists(left))
+        for folder, _, _ in cases:
+            self.assertEqual(snapshot(os.path.join(self.sample, folder)), kept[folder], folder)
+        self.assertEqual(snapshot(elsewhere), kept["elsewhere"])
+        self.assertTrue(os.path.islink(os.path.join(self.sample, ".sample.new-link01")))
+        said = sorted(done.stderr.splitlines())
+        expected = ["write-sample.sh: kept %s: %s" % (os.path.join(self.sample, folder), what)
+                    for folder, _, what in cases if what]
+        expected.append("write-sample.sh: removed %s, the new sample of an earlier run that was stopped before it "
+                        "finished" % left)
+        self.assertEqual(said, sorted(expected))
+        with open(os.path.join(self.sample, "data.saf"), "rb") as f:
+            self.assertEqual(f.read(), b"data of generation 2\n")
+        # This run's own staging folder went with the run; the look-alikes are all that is left.
+        self.assertEqual(sorted(glob.glob(os.path.join(self.sample, ".sample.new-*"))),
+                         sorted(os.path.join(self.sample, f) for f, _, _ in cases if f.startswith(".")))
+
+    def test_the_staging_folder_of_a_run_killed_outright_goes_at_the_next_run(self):
+        self.assertEqual(self.write(generation=1).returncode, 0)
+        self.add_player_files()
+        returncode, _ = self.interrupt(signal.SIGKILL, "hang")
+        self.assertEqual(returncode, -signal.SIGKILL)
+        left = glob.glob(os.path.join(self.sample, ".sample.new-*"))
+        self.assertEqual(len(left), 1)
+
+        done = self.write()
+
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, "write-sample.sh: removed %s, the new sample of an earlier run that was stopped "
+                         "before it finished\n" % left[0])
+        self.assert_player_files_kept()
+        self.assert_no_staging_left()
+
     def test_a_stop_before_the_new_sample_is_complete_keeps_the_old_installation_whole(self):
         mv = shutil.which("mv")
         failing_mv = os.path.join(self.work, "bin", "mv")
