@@ -40,7 +40,9 @@ int ReplaceProfileFile(const ProfileFile& file, const std::string& data);
 // read, and the later rename drops the other's edits while both report success. One lock for all
 // profile files rather than one per file: the same file reached by two paths (a link, "./", a
 // hard link) then needs no comparing of names, and no two files are written at once today. A
-// reader needs none: a rename puts the new file in place whole.
+// reader needs none: a rename puts the new file in place whole. A save waits while another
+// thread's change flushes (150 ms on a slow disk); that is fine only while the main thread is the
+// one that saves, as it is today: a thread added later that saves must not hold up a frame so.
 std::unique_lock<std::mutex> LockProfileFiles();
 
 // Removes the temporaries ReplaceProfileFile left beside the file the path names (its target once
