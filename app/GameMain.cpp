@@ -135,6 +135,16 @@ void RemoveSettingsLeftovers()
                             removed);
 }
 
+// The same for the registry's store in the user's data folder, which clients of other
+// installations share: its own lock tells whether one of them is saving, so no instance lock is
+// needed.
+void RemoveRegistryLeftovers()
+{
+    if (const int removed = platform::RemoveRegistryLeftovers(); removed > 0)
+        DefaultLogger.Print(TQLOG_TRACE, "removed %d temporary file(s) an earlier run left beside %s",
+                            removed, platform::RegistryFile().c_str());
+}
+
 // Another instance runs: its message, read from the archive, and nothing else. The log is not
 // opened.
 void RefuseSecondStart()
@@ -565,6 +575,7 @@ int WinMain(const char* commandLine, int showCommand)
     tqCommonSDM::Init(true);
     if (installationHeld)
         RemoveSettingsLeftovers();
+    RemoveRegistryLeftovers();
     // A crash must not leave the desktop with the game's gamma ramp.
     platform::SetCrashCleanup(GfxRestoreDisplayGamma);
     if (ServiceRegion == 5)

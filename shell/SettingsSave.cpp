@@ -1,6 +1,7 @@
 #include "shell/SettingsSave.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ constexpr int32_t kFailureMessageType = 17;
 // every region's code page shows as it is.
 constexpr const char* kSettingsNotSaved = "The settings could not be saved.";
 
+// Shared by every thread that saves, under its lock.
 struct SaveFailures
 {
+    std::mutex lock;
     bool playerTold = false;
     // The last failure logged: one save of many keys that fail alike gives one line.
     std::string lastPath;
@@ -56,6 +59,7 @@ OpenBatches& Batches()
 bool Saved(int error, const std::string& what)
 {
     SaveFailures& failures = Failures();
+    std::unique_lock<std::mutex> lock(failures.lock);
     if (error == 0)
     {
         failures.lastError = 0;
@@ -72,6 +76,7 @@ bool Saved(int error, const std::string& what)
     if (!failures.playerTold && MessageLog())
     {
         failures.playerTold = true;
+        lock.unlock();
         PrintText(kFailureMessageType, kSettingsNotSaved);
     }
     return false;

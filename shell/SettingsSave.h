@@ -7,7 +7,8 @@
 //
 // Writes key=value into the section as platform::profile::WriteString does (a null value deletes
 // the key, a null key the section). False when the file was not written. Inside a SettingsBatch
-// of this thread the edit is kept for the batch's end and true is returned.
+// of this thread the edit is kept for the batch's end and true is returned. Saves from several
+// threads at once all land: each change of the file is one step within the process.
 bool SaveSetting(const char* section, const char* key, const char* value);
 
 // While one lives, this thread's SaveSetting calls are collected; the end of the outermost batch

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +241,8 @@ int WriteEdits(const std::vector<ProfileEdit>& edits, const std::string& path)
     for (const ProfileEdit& edit : edits)
         if (edit.section == nullptr)
             return EINVAL;
+    // Read, merge and replacement as one step: another thread's change lands before or after.
+    const std::unique_lock<std::mutex> lock = LockProfileFiles();
     ProfileFile file;
     // Only a missing file starts empty: one that cannot be read is the player's all the same.
     if (int error = ReadProfileFile(Slashed(path), &file); error != 0 && error != ENOENT)

@@ -32,7 +32,8 @@ int GetIntFromText(const std::string& section, const std::string& key, int defau
 // whole section. False when the file cannot be written: a file that exists but cannot be read, or
 // whose write permission bits are all clear, is left as it is. `error`, when given, receives 0 or
 // the errno of the failure. Each write replaces the file whole (ProfileFile.h), so two writers at
-// once never leave less than one of their files.
+// once never leave less than one of their files; the writes of this process's threads come one at
+// a time, each reading what the one before left, so none of their edits is lost.
 bool WriteString(const char* section, const char* key, const char* value, const std::string& path,
                  int* error = nullptr);
 

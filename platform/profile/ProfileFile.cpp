@@ -99,6 +99,12 @@ int FillTemporary(int fd, const ProfileFile& file, const std::string& bytes)
 
 } // namespace
 
+std::unique_lock<std::mutex> LockProfileFiles()
+{
+    static std::mutex profileFiles;
+    return std::unique_lock<std::mutex>(profileFiles);
+}
+
 int ReadProfileFile(const std::string& path, ProfileFile* file)
 {
     *file = ProfileFile{};
@@ -162,6 +168,8 @@ int RemoveLeftoverTemporaries(const std::string& path)
     std::string target;
     if (FollowLinks(path, &target) != 0)
         return 0;
+    // Another thread's temporary is a live one.
+    const std::unique_lock<std::mutex> lock = LockProfileFiles();
     return platform::RemoveLeftoverTemporaries(target);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 // The file under a profile: read whole, and replaced whole so that no reader or other writer ever
@@ -32,6 +33,17 @@ int ReadProfileFile(const std::string& path, ProfileFile* file);
 // old file's mode and owner, then renamed over the target. 0, or the errno of the failed step (the
 // temporary file is removed then; EACCES for a file without write permission bits).
 int ReplaceProfileFile(const ProfileFile& file, const std::string& data);
+
+// The lock a change of a profile file holds from its reading to its replacement (or a removal of
+// leftover temporaries for the whole of its pass), so that within this process such steps come one
+// at a time. Without it two threads that read the same file and replace it each write what they
+// read, and the later rename drops the other's edits while both report success. One lock for all
+// profile files rather than one per file: the same file reached by two paths (a link, "./", a
+// hard link) then needs no comparing of names, and no two files are written at once today. A
+// reader needs none: a rename puts the new file in place whole. A save waits while another
+// thread's change flushes (150 ms on a slow disk); that is fine only while the main thread is the
+// one that saves, as it is today: a thread added later that saves must not hold up a frame so.
+std::unique_lock<std::mutex> LockProfileFiles();
 
 // Removes the temporaries ReplaceProfileFile left beside the file the path names (its target once
 // links are followed) when its process was killed in the middle: only for a caller that holds the

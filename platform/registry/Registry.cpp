@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sys/TemporaryFile.h"
+#include "platform/sys/TemporaryFileLock.h"
 
 namespace platform
 {
@@ -206,7 +207,13 @@ bool Save()
                     " " + Hex(v.data.data(), v.data.size()) + "\n";
     }
     // A temporary of this save's own (another process may save at the same moment), owner-only
-    // as the file is, flushed to the disk before it takes the file's place.
+    // as the file is, flushed to the disk before it takes the file's place. The folder is shared
+    // by the clients of every installation: the lock, held while the temporary lives, tells
+    // another's start that it is not a leftover. A client stopped in the middle of its save (a
+    // debugger, SIGSTOP) holds the saves of the others until it goes on.
+    const TemporaryFileLock lock(path, true);
+    if (!lock.Held())
+        return false;
     std::string tmp;
     int fd = -1;
     if (platform::CreateTemporaryBeside(path, 0600, &tmp, &fd) != 0)
@@ -250,6 +257,15 @@ std::string RegistryFile()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     return FilePath();
+}
+
+int RemoveRegistryLeftovers()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    const std::string path = FilePath();
+    // Busy: a save runs, in this or another client; what it leaves is for a later start.
+    const TemporaryFileLock temporaries(path, false);
+    return temporaries.Held() ? RemoveLeftoverTemporaries(path) : 0;
 }
 
 bool RegCreateKey(RegRoot root, const std::string& path)

@@ -27,6 +27,13 @@ constexpr uint32_t kRegDword = 4;
 void SetRegistryFile(const std::string& path);
 std::string RegistryFile();
 
+// Removes the temporaries of the store file that a client killed in the middle of a save left
+// beside it ("<file>.XXXXXX.tmp~", regular files only, links not followed). The folder may be
+// shared with clients of other installations: a save of any of them holds the store's
+// TemporaryFileLock while its temporary lives, and while one does nothing is removed. The number
+// removed.
+int RemoveRegistryLeftovers();
+
 // Creates every missing level of the key. False when the path is empty or the store cannot be saved.
 bool RegCreateKey(RegRoot root, const std::string& path);
 bool RegKeyExists(RegRoot root, const std::string& path);

@@ -21,8 +21,8 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& targetName);
 
 // Removes the temporaries of `target` that a writer killed in the middle of its rewrite left
 // beside it: regular files whose names IsTemporaryNameOf takes, nothing else. Only for a caller
-// that knows no other writer of the target runs (it holds the installation's lock). The number
-// removed.
+// that knows no other writer of the target runs (it holds the installation's lock, or the
+// target's TemporaryFileLock). The number removed.
 int RemoveLeftoverTemporaries(const std::string& target);
 
 } // namespace platform

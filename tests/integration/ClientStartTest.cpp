@@ -199,6 +199,42 @@ TEST_F(ClientStartTest, LeftoverSettingsTemporariesGoOnlyWithTheInstallationLock
     EXPECT_TRUE(std::filesystem::is_directory(folder / "CONFIG.INI.Folder.tmp~"));
 }
 
+// A client killed in the middle of a registry save left its temporary in the user's data folder,
+// which clients of other installations share: the next start removes it, and nothing that only
+// looks like one, unless a save of another client holds the store's lock then.
+TEST_F(ClientStartTest, LeftoverRegistryTemporariesGoUnlessAnotherClientSaves)
+{
+    const std::filesystem::path folder = Install("game", testkit::kNoServerAddress);
+    const std::filesystem::path data = dir.Path() / "data";
+    const std::filesystem::path store = data / "GameClient";
+    std::filesystem::create_directories(store);
+    const std::string leftover = "registry.dat.aB3xY9.tmp~";
+    const std::vector<std::string> kept = {"registry.dat.aB3xY.tmp~", "registry.dat.aB3xY9.tmp",
+                                           "registry.dat.aB3xY9.tmp~.mine"};
+    std::ofstream(store / leftover, std::ios::binary) << "K 30";
+    for (const std::string& name : kept)
+        std::ofstream(store / name, std::ios::binary) << "the player's";
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.string()};
+
+    const int lock = ::open((store / "registry.dat.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ClientProcess whileSaving(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(whileSaving.Start({"start", "game"}, env));
+    ASSERT_TRUE(whileSaving.WaitExit(20000));
+    EXPECT_NE(whileSaving.Log().find("GameInit"), std::string::npos) << whileSaving.Log();
+    EXPECT_TRUE(std::filesystem::exists(store / leftover)) << "another client's save may be writing it";
+    ::close(lock);
+
+    ClientProcess started(folder, LockFolder(), "out.txt");
+    ASSERT_TRUE(started.Start({"start", "game"}, env));
+    ASSERT_TRUE(started.WaitExit(20000));
+    EXPECT_NE(started.Log().find("GameInit"), std::string::npos) << started.Log();
+    EXPECT_FALSE(std::filesystem::exists(store / leftover));
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(store / name)) << name;
+}
+
 // Started where no display can be reached (no X server yet, a wrong DISPLAY) the video system falls
 // back on its offscreen driver; the client must not go on unseen there but end with a message.
 TEST_F(ClientStartTest, WithoutADisplayTheWindowCannotBeShownAndTheClientEnds)

@@ -1,16 +1,23 @@
 // The registry's store file under every save: a temporary of the save's own, never a name another
-// process may hold, and never a half-written file in the store's place.
+// process may hold, never a half-written file in the store's place, and never a live save's
+// temporary taken for a leftover.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/registry/Registry.h"
+#include "tests/kit/ChildProcessRun.h"
+#include "tests/kit/SlowFsync.h"
 #include "tests/kit/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -64,7 +71,8 @@ TEST_F(RegistryStore, AFileNamedLikeAnOldTemporaryIsNotTouched)
     EXPECT_EQ(dir.Read("registry.dat.tmp"), "someone else's");
     EXPECT_EQ(dir.Read("mine.txt"), "the player's");
     EXPECT_EQ(Entries(dir.Path()),
-              (std::set<std::string>{"registry.dat", "registry.dat.tmp", "registry.dat.tmp~", "mine.txt"}));
+              (std::set<std::string>{"registry.dat", "registry.dat.lock", "registry.dat.tmp",
+                                     "registry.dat.tmp~", "mine.txt"}));
     EXPECT_EQ(ValuesOf("Software\\Game"), 2);
     struct stat st
     {
@@ -97,7 +105,8 @@ TEST_F(RegistryStore, TwoProcessesSavingAtOnceEachSaveWhole)
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial;
         ASSERT_EQ(second, 0) << "trial " << trial;
-        ASSERT_EQ(Entries(dir.Path()), std::set<std::string>{"registry.dat"}) << "trial " << trial;
+        ASSERT_EQ(Entries(dir.Path()), (std::set<std::string>{"registry.dat", "registry.dat.lock"}))
+            << "trial " << trial;
         // The last save's store, whole: all of its saver's values (and what that saver had read
         // of the other's).
         const int first = ValuesOf("Software\\First"), last = ValuesOf("Software\\Second");
@@ -110,8 +119,75 @@ TEST_F(RegistryStore, AFailedSaveLeavesNoTemporary)
 {
     fs::create_directory(dir.Path() / "registry.dat");
     EXPECT_FALSE(SetNumber("Software\\Game", 1));
-    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"registry.dat"});
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"registry.dat", "registry.dat.lock"}));
     EXPECT_TRUE(fs::is_empty(dir.Path() / "registry.dat"));
+}
+
+// What a client killed in the middle of a save leaves beside the store goes, and nothing that only
+// looks like it; while another process holds the store's lock (a live save), nothing goes.
+TEST_F(RegistryStore, LeftoversOfAKilledSaveGoUnlessASaveIsLive)
+{
+    const std::set<std::string> leftovers = {"registry.dat.aB3xY9.tmp~", "registry.dat.000000.tmp~"};
+    const std::set<std::string> kept = {
+        "registry.dat",
+        "registry.dat.aB3xY.tmp~",    // five letters
+        "registry.dat.aB3xY9Q.tmp~",  // seven
+        "registry.dat.aB3xY9.tmp",    // no "~"
+        "registry.dat.aB3xY9.tmp~.1", // something after it
+        "other.dat.aB3xY9.tmp~",      // another file's temporary
+    };
+    for (const std::string& name : leftovers)
+        dir.Write(name, "K 30");
+    for (const std::string& name : kept)
+        dir.Write(name, "someone else's");
+    fs::create_directory(dir.Path() / "registry.dat.Folder.tmp~");
+    fs::create_symlink("registry.dat", dir.Path() / "registry.dat.Link00.tmp~");
+    std::set<std::string> all = kept;
+    all.insert({"registry.dat.Folder.tmp~", "registry.dat.Link00.tmp~"});
+    all.insert(leftovers.begin(), leftovers.end());
+
+    // The lock a save holds, taken the way the system's flock(1) would, by another process than
+    // the one that cleans up.
+    const int held = ::open(dir.File("registry.dat.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(testkit::RunInChildProcess([] { return platform::RemoveRegistryLeftovers(); }), 0);
+    all.insert("registry.dat.lock");
+    EXPECT_EQ(Entries(dir.Path()), all);
+    ::close(held);
+
+    EXPECT_EQ(testkit::RunInChildProcess([] { return platform::RemoveRegistryLeftovers(); }),
+              int(leftovers.size()));
+    for (const std::string& name : leftovers)
+        all.erase(name);
+    EXPECT_EQ(Entries(dir.Path()), all);
+    EXPECT_EQ(dir.Read("registry.dat"), "someone else's");
+}
+
+// A start of another client cleans up again and again while this one saves on a slow disk: it
+// never takes the temporary of a save in flight, so every save is done.
+TEST_F(RegistryStore, ACleanUpBesideALiveSaveTakesNothingOfIt)
+{
+    constexpr int kSaves = 15;
+    const pid_t saver = ::fork();
+    if (saver == 0)
+    {
+        testkit::SlowFsync disk(std::chrono::milliseconds(10));
+        int failed = 0;
+        for (int i = 0; i < kSaves; ++i)
+            failed += SetNumber("Software\\Game", i) ? 0 : 1;
+        ::_exit(failed);
+    }
+    int status = 0, removed = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0)
+    {
+        removed += platform::RemoveRegistryLeftovers();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(ValuesOf("Software\\Game"), kSaves);
 }
 
 } // namespace
