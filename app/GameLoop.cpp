@@ -12,6 +12,7 @@
 #include "app/GameDataLoad.h"
 #include "app/GameWindow.h"
 #include "app/LogoSequence.h"
+#include "app/WorldRelease.h"
 #include "app/loading/CLoading.h"
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
@@ -934,7 +935,7 @@ int32_t StateWorldFrame()
         WorldRequest = RequestQuit;
         return 1;
     }
-    TheWorldMgr->ClearWorld(true);
+    EndWorldStay();
     EnterState(StateSelect);
     WorldRequest = RequestNone;
     TheSoundZones->Clear();

@@ -10,6 +10,7 @@
 #include "actors/models/CObjectData.h"
 #include "app/CScreenMachine.h"
 #include "engine/CSoundManager.h"
+#include "gamedata/CPlayerData.h"
 #include "render/CEffectData.h"
 #include "render/CEffectModelList.h"
 #include "render/CFaceRender.h"
@@ -41,4 +42,19 @@ void ReleaseWorldResources()
     TheProjectionShadow.FreeMeshes();
     TheFaceRender.Release();
     CCloakEmblem::ReleaseSharedIndexBuffer();
+}
+
+void EndWorldStay()
+{
+    CWorldMgr& world = *TheWorldMgr;
+    world.EndDuelsOfStay();
+    world.Control = CWorldControl{};
+    world.AutoAttackOn = 0;
+    CPlayerData& pd = *ThePlayerData;
+    pd.DuelRequestText[0] = '\0';
+    pd.RequesterName[0] = '\0';
+    pd.ContextMenuState = 0;
+    pd.ContextMenuTarget = 0;
+    pd.ArmedSkill = 0;
+    world.ClearWorld(true);
 }

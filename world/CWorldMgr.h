@@ -394,6 +394,10 @@ public:
     void ResetGuildDuel();
     // Ends the personal duel: the duel-only effects go, the state is cleared.
     void EndDuel();
+    // Ends both duels with the stay they belong to (the return to the character selection): the
+    // record back to its first values, the area effects gone and the duel music faded, without the
+    // end's sound, texts or counters, which belong to a duel that ends in the world.
+    void EndDuelsOfStay();
     // Announces a stored personal outcome and a pending guild end (a character's death).
     void ProcessDuelResult();
     void ShowGuildDuelEnd();

@@ -6,7 +6,8 @@
 #include "engine/SGeometry.h"
 
 // The state of a personal duel and of a guild duel, one record of the world manager. The duel
-// messages write it and the world's duel step reads it; every field starts at 0.
+// messages write it and the world's duel step reads it; every field starts at 0 and goes back there
+// when the stay in the world ends (CWorldMgr::EndDuelsOfStay).
 struct DuelRecord
 {
     // A character name (20 bytes) and its terminator.
@@ -22,7 +23,7 @@ struct DuelRecord
     int32_t Phase = 0;       // personal duel: 0 none, 1 started, 2 counting down, 3 fighting
     int32_t FightSignal = 0; // the server's fight start
     int32_t Outcome = 0;     // 1 the own character won, 2 lost, 3 draw; 0 none
-    // Set by the outcome 2 message and kept until the own character's next warp.
+    // Set by the outcome 2 message and kept until the own character's next warp or the stay's end.
     uint8_t LostFlag = 0;
     int32_t EndCode = 0; // the end message's code + 1 while it is handled; 0 none
     uint32_t EndId = 0;

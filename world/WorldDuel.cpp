@@ -228,6 +228,13 @@ void CWorldMgr::EndDuel()
     DuelEffects.RemoveAll();
 }
 
+void CWorldMgr::EndDuelsOfStay()
+{
+    Duel = DuelRecord{};
+    DuelEffects.RemoveAll();
+    FadeDuelMusic();
+}
+
 void CWorldMgr::ProcessDuelResult()
 {
     CPlayerData* pd = ThePlayerData;

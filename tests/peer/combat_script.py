@@ -23,6 +23,11 @@ falls with the player's victory stored (0x2405 1); the guild foe's challenge is 
 answer 1), the guild duel starts, fights, gets two outcomes back to back (0x2505 1 and 3) and ends
 with the foe leaving the area (0x2506 kind 0).
 
+"duels_left": the duels a leave finds running. The duelist and the guild foe appear; the player's own
+challenge (0x2401) is accepted at once and the duel starts; the fight signal follows; a guild duel
+against guild 77 starts; the guild foe asks the player for a guild duel, a question left open. No
+duel ends: the player leaves for the character selection in the middle of them.
+
 "revival": the own character's revivals and a level-up, played after a script whose last stage
 killed the own character ("basic"). Each revival first checks the player's answer to the revival
 prompt (0x0553 answer 2, back to life here), then revives the character where it lies (0x0551 kind
@@ -131,6 +136,18 @@ DUEL = [
     ("guild end", [("GuildDuel_End", {"outcome": 0, "char_id": "$guild_foe"})]),
 ]
 
+DUELS_LEFT = [
+    DUEL[0],
+    ("own challenge accepted", [
+        ("expect", "Duel_Request", {"char_id": "$duelist"}),
+        ("Duel_Request", {"requester": "$own", "requested": "$duelist"}),
+        ("Duel_Answer", {"answer": 1, "char_id": "$duelist"}),
+        ("Duel_Start", {"x": "$x+1", "z": "$z+1"})]),
+    ("fight", [("Duel_2404", {})]),
+    ("guild duel start", [("GuildDuel_Start", {"x": "$x+1", "z": "$z+1", "value": 77})]),
+    ("guild challenged", [("GuildDuel_Request", {"requester": "$guild_foe", "requested": "$own"})]),
+]
+
 _REVIVED = [
     ("expect", "Char_0553", {"answer": 2}),
     ("Char_Warp", {"char_id": "$own", "kind": 1, "exp": 500, "x": "$x", "y": "$y", "z": "$z"}),
@@ -146,8 +163,8 @@ REVIVAL = [
                               "exp_level": 400, "exp_next": 2000})]),
 ]
 
-SCRIPTS = {"basic": BASIC, "duel": DUEL, "revival": REVIVAL, "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS,
-           "bolts": skill_script.BOLTS}
+SCRIPTS = {"basic": BASIC, "duel": DUEL, "duels_left": DUELS_LEFT, "revival": REVIVAL,
+           "weather": sky_script.WEATHER_STAGES, "skills": skill_script.SKILLS, "bolts": skill_script.BOLTS}
 
 _NAME = re.compile(r"^\$(\w+)([+-][0-9.]+)?$")
 
