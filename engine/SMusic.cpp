@@ -6,20 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-
-namespace
-{
-
-// The streams whose worker runs, linked through m_nextWorker, for StopAllWorkers; plain pointers
-// with no destructor, so that a stream that ends during the program's static teardown finds the
-// list whole. The lock is also held while a worker starts or is joined, so that a worker is never
-// joined twice nor while it is being replaced. It is held only inside Play, StopWorker and
-// StopAllWorkers, which never end the process, so exit() never comes from a thread that holds it.
-std::mutex g_workersLock;
-SMusic* g_firstWorker = nullptr;
-
-} // namespace
+#include <thread>
 
 SMusic::SMusic(int32_t ringSize) : m_ringSize(ringSize) {}
 
@@ -64,47 +51,8 @@ bool SMusic::Open(const char* path)
 
 void SMusic::StopWorker()
 {
-    std::lock_guard<std::mutex> g(g_workersLock);
-    m_stop.store(1);
-    JoinWorker();
-    UnlinkWorker();
-}
-
-// Caller holds g_workersLock.
-void SMusic::UnlinkWorker()
-{
-    for (SMusic** at = &g_firstWorker; *at; at = &(*at)->m_nextWorker)
-    {
-        if (*at == this)
-        {
-            *at = m_nextWorker;
-            break;
-        }
-    }
-    m_nextWorker = nullptr;
-}
-
-// Caller holds g_workersLock and has asked the worker to end.
-void SMusic::JoinWorker()
-{
-    // exit() from the worker itself: it never comes back to the device.
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
-        return;
-    if (m_thread.joinable())
-        m_thread.join();
+    m_worker.Stop();
     m_running.store(false);
-}
-
-void SMusic::StopAllWorkers()
-{
-    std::lock_guard<std::mutex> g(g_workersLock);
-    // Every worker is told first: each one sleeps between its updates, and they end side by side.
-    for (SMusic* music = g_firstWorker; music; music = music->m_nextWorker)
-        music->m_stop.store(1);
-    for (SMusic* music = g_firstWorker; music; music = music->m_nextWorker)
-        music->JoinWorker();
-    while (g_firstWorker)
-        g_firstWorker->UnlinkWorker();
 }
 
 void SMusic::Play()
@@ -120,12 +68,8 @@ void SMusic::Play()
     Fill(m_ringSize);
     m_buffer->SetCurrentPosition(0);
     m_buffer->Play(SoundPlayLooping);
-    std::lock_guard<std::mutex> g(g_workersLock);
-    m_stop.store(0);
     m_running.store(true);
-    m_thread = std::thread([this] { StreamThread(); });
-    m_nextWorker = g_firstWorker;
-    g_firstWorker = this;
+    m_worker.Start([this] { StreamThread(); });
 }
 
 void SMusic::Stop()
@@ -159,7 +103,7 @@ void SMusic::StreamThread()
     do
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(63));
-    } while (UpdateStream() == 0 && m_stop.load() == 0);
+    } while (UpdateStream() == 0 && !m_worker.StopAsked());
     m_running.store(false);
 }
 

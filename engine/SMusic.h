@@ -2,11 +2,11 @@
 
 #include "engine/SWaveFile.h"
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundWorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 // A music stream: a looping 256 KB ring buffer that a worker thread of its own keeps filled a
 // little ahead of the play cursor. Its owner stops the worker (StopWorker) before destroying it.
@@ -32,26 +32,18 @@ public:
     bool IsPlaying();
     // The stopping protocol: ask the worker to end and wait for it without a time limit.
     void StopWorker();
-    // Ends and joins the worker of every stream (never the calling thread): the sound device's
-    // exit hook calls it when the process ends with music still streaming.
-    static void StopAllWorkers();
     bool IsRunning() const { return m_running.load(); }
     int32_t GetDataSize() const { return m_dataSize; }
     int32_t GetLoopMode() const { return m_loopMode; }
 
 private:
-    void JoinWorker();
-    void UnlinkWorker();
     void StreamThread();
     int UpdateStream();
     void Fill(int64_t n);
     void WriteBlock(int32_t ringOffset, int32_t n);
 
-    std::atomic<int32_t> m_stop{0};
-    std::thread m_thread;
+    SoundWorkerThread m_worker;
     std::atomic<bool> m_running{false};
-    // The next stream whose worker runs (guarded by the worker list's lock in SMusic.cpp).
-    SMusic* m_nextWorker = nullptr;
     SWaveFile m_wave;
     std::unique_ptr<SoundBuffer> m_buffer;
     int32_t m_dataSize = 0;

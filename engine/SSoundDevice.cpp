@@ -1,15 +1,10 @@
 #include "engine/SSoundDevice.h"
 
-#include "engine/SMusic.h"
-
 bool SSoundDevice::Create(void* window, uint32_t level)
 {
     m_device = SoundDevice::Create();
     if (!m_device)
         return false;
-    // Should the process end through exit() with music streaming, the workers are joined before
-    // the device closes under them.
-    SoundDevice::SetThreadsStopAtExit(SMusic::StopAllWorkers);
     return m_device->SetCooperativeLevel(window, level) == SoundOk;
 }
 

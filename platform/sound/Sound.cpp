@@ -1,5 +1,7 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/sound/SoundWorkerThread.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -157,7 +159,6 @@ namespace
 std::mutex g_openLock;
 SoundDeviceCore* g_firstOpen = nullptr;
 bool g_exitHookSet = false;
-std::atomic<void (*)()> g_threadsStop{nullptr};
 
 // Runs when the process ends through exit() with a device still open (the window system ends
 // the program from inside Present when the display goes away): OpenAL Soft's own teardown comes
@@ -169,8 +170,7 @@ std::atomic<void (*)()> g_threadsStop{nullptr};
 // inside this file's functions, which never end the process.
 void CloseAllAtExit()
 {
-    if (void (*stop)() = g_threadsStop.load())
-        stop();
+    SoundWorkerThread::StopAll();
     std::lock_guard<std::mutex> open(g_openLock);
     for (SoundDeviceCore* core = g_firstOpen; core; core = core->nextOpen)
     {
@@ -1010,11 +1010,6 @@ std::unique_ptr<SoundDevice> SoundDevice::Create()
 }
 
 SoundDevice::~SoundDevice() = default;
-
-void SoundDevice::SetThreadsStopAtExit(void (*stop)())
-{
-    g_threadsStop.store(stop);
-}
 
 SoundResult SoundDevice::SetCooperativeLevel(void*, uint32_t)
 {

@@ -10,6 +10,11 @@
 //
 // Buffers may be used from several threads (a music stream's worker writes its ring while the main
 // thread sets its volume); every call takes the device's one lock. One device at a time.
+//
+// A device still open when the process ends through exit() (past the program's own ending) is
+// closed before OpenAL tears itself down: the running SoundWorkerThreads are stopped and joined,
+// then the device's own thread, and its sources, buffers, context and device are given back. Its
+// buffers then keep answering, without sound.
 
 enum SoundResult : int32_t
 {
@@ -178,12 +183,6 @@ class SoundDevice
 public:
     // Opens the default output device; null when there is none.
     static std::unique_ptr<SoundDevice> Create();
-    // A device still open when the process ends through exit() (past the program's own ending) is
-    // closed before OpenAL tears itself down: `stop` runs first and ends and joins the threads above
-    // this layer that call into the device (the music streams' workers), then the device's own
-    // thread is joined and its sources, buffers, context and device are given back. Its buffers
-    // then keep answering, without sound. Null: nothing to stop.
-    static void SetThreadsStopAtExit(void (*stop)());
     ~SoundDevice();
     SoundDevice(const SoundDevice&) = delete;
     SoundDevice& operator=(const SoundDevice&) = delete;
