@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -75,8 +76,10 @@ public:
     std::mutex lock;
     // Set by Close: the device is given back; no call reaches OpenAL any more.
     bool closed = false;
-    // The next open device, for the exit hook (guarded by its lock, not this one).
+    // The next open device, for the exit hook (guarded by its lock, not this one), and the process
+    // that opened it.
     SoundDeviceCore* nextOpen = nullptr;
+    pid_t openedBy = 0;
     std::vector<ALuint> freeSources;
     std::set<SoundBuffer*> buffers;
 
@@ -167,13 +170,16 @@ bool g_exitHookSet = false;
 //
 // exit() may come from any thread, also while another one is inside this layer; the locks taken
 // here are then waited for. It cannot come from a thread holding one of them: they are held only
-// inside this file's functions, which never end the process.
+// inside the sound layer's functions, which never end the process. A child forked without exec
+// inherits the hook and the list but not the threads: what its parent opened is left alone there.
 void CloseAllAtExit()
 {
     SoundWorkerThread::StopAll();
     std::lock_guard<std::mutex> open(g_openLock);
     for (SoundDeviceCore* core = g_firstOpen; core; core = core->nextOpen)
     {
+        if (core->openedBy != ::getpid())
+            continue;
         std::unique_lock<std::mutex> g(core->lock);
         core->Close(g);
     }
@@ -182,6 +188,7 @@ void CloseAllAtExit()
 void AddOpenDevice(SoundDeviceCore* core)
 {
     std::lock_guard<std::mutex> open(g_openLock);
+    core->openedBy = ::getpid();
     core->nextOpen = g_firstOpen;
     g_firstOpen = core;
     // Registered once OpenAL is loaded and a device works, so that it runs before any teardown

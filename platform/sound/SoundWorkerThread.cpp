@@ -1,5 +1,7 @@
 #include "platform/sound/SoundWorkerThread.h"
 
+#include <unistd.h>
+
 #include <mutex>
 
 namespace
@@ -28,6 +30,7 @@ void SoundWorkerThread::Start(std::function<void()> body)
     Unlink();
     m_stop.store(false);
     m_thread = std::thread(std::move(body));
+    m_startedBy = ::getpid();
     m_next = g_firstWorker;
     g_firstWorker = this;
 }
@@ -44,10 +47,12 @@ void SoundWorkerThread::StopAll()
 {
     std::lock_guard<std::mutex> g(g_workersLock);
     // Every worker is told first: each one sleeps between its rounds, and they end side by side.
+    const pid_t self = ::getpid();
     for (SoundWorkerThread* w = g_firstWorker; w; w = w->m_next)
         w->m_stop.store(true);
     for (SoundWorkerThread* w = g_firstWorker; w; w = w->m_next)
-        w->Join();
+        if (w->m_startedBy == self)
+            w->Join();
     while (g_firstWorker)
         g_firstWorker->Unlink();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -23,8 +25,8 @@ public:
     void Stop();
     bool StopAsked() const { return m_stop.load(); }
 
-    // Asks every running worker to end, then joins them all, except the calling thread. The sound
-    // device's exit hook calls it.
+    // Asks every running worker of this process to end, then joins them all, except the calling
+    // thread. The sound device's exit hook calls it.
     static void StopAll();
 
 private:
@@ -33,6 +35,8 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
-    // The next running worker (guarded by the workers' lock in SoundWorkerThread.cpp).
+    // The next running worker (guarded by the workers' lock in SoundWorkerThread.cpp), and the
+    // process that started it: a child forked without exec has the list but not the threads.
     SoundWorkerThread* m_next = nullptr;
+    pid_t m_startedBy = 0;
 };
