@@ -33,8 +33,9 @@ int RunChild(const std::vector<std::string>& args)
 }
 
 // The game ended through exit() while music streams and 3D sounds loop (the display went away and
-// Xlib ended it from inside Present, say). Each row runs the program ten times: the sound
-// library's teardown used to abort in about half of them, leaving a crash report.
+// Xlib ended it from inside Present, say). Each row runs the program ten times: the music worker
+// must be joined and the stream silent where the sound library's teardown comes, and no run may
+// abort there (most runs ended from another thread did, leaving a crash report).
 TEST(SoundExitTest, ExitWhileSoundPlaysIsAPlainExitWithoutCrashReport)
 {
     testkit::TempDir dir;
