@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 SMusic::SMusic(int32_t ringSize) : m_ringSize(ringSize) {}
 
@@ -50,11 +51,7 @@ bool SMusic::Open(const char* path)
 
 void SMusic::StopWorker()
 {
-    if (m_thread.joinable())
-    {
-        m_stop.store(1);
-        m_thread.join();
-    }
+    m_worker.Stop();
     m_running.store(false);
 }
 
@@ -71,9 +68,8 @@ void SMusic::Play()
     Fill(m_ringSize);
     m_buffer->SetCurrentPosition(0);
     m_buffer->Play(SoundPlayLooping);
-    m_stop.store(0);
     m_running.store(true);
-    m_thread = std::thread([this] { StreamThread(); });
+    m_worker.Start([this] { StreamThread(); });
 }
 
 void SMusic::Stop()
@@ -107,7 +103,7 @@ void SMusic::StreamThread()
     do
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(63));
-    } while (UpdateStream() == 0 && m_stop.load() == 0);
+    } while (UpdateStream() == 0 && !m_worker.StopAsked());
     m_running.store(false);
 }
 

@@ -2,11 +2,11 @@
 
 #include "engine/SWaveFile.h"
 #include "platform/sound/Sound.h"
+#include "platform/sound/SoundWorkerThread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 // A music stream: a looping 256 KB ring buffer that a worker thread of its own keeps filled a
 // little ahead of the play cursor. Its owner stops the worker (StopWorker) before destroying it.
@@ -42,8 +42,7 @@ private:
     void Fill(int64_t n);
     void WriteBlock(int32_t ringOffset, int32_t n);
 
-    std::atomic<int32_t> m_stop{0};
-    std::thread m_thread;
+    SoundWorkerThread m_worker;
     std::atomic<bool> m_running{false};
     SWaveFile m_wave;
     std::unique_ptr<SoundBuffer> m_buffer;

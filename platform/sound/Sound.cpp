@@ -1,7 +1,10 @@
 #include "platform/sound/Sound.h"
 
+#include "platform/sound/SoundWorkerThread.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,13 +66,20 @@ float SoundVolumeToGain(int32_t hundredthsDb)
     return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
 
-// Everything below shares one lock: the OpenAL context, the sources, the buffers' state.
+// Everything below shares one lock: the OpenAL context, the sources, the buffers' state. Every
+// OpenAL call is made under it, except in Open before the device is shared.
 class SoundDeviceCore
 {
 public:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     std::mutex lock;
+    // Set by Close: the device is given back; no call reaches OpenAL any more.
+    bool closed = false;
+    // The next open device, for the exit hook (guarded by its lock, not this one), and the process
+    // that opened it.
+    SoundDeviceCore* nextOpen = nullptr;
+    pid_t openedBy = 0;
     std::vector<ALuint> freeSources;
     std::set<SoundBuffer*> buffers;
 
@@ -92,9 +102,13 @@ public:
 
     ~SoundDeviceCore();
     bool Open();
-    ALuint TakeSource();
+    // Joins the service thread and gives every source, buffer, the context and the device back;
+    // afterwards the buffers keep their settings and answer without sound. Caller holds the lock
+    // (g), which is let go while the thread ends. Once is enough; a second call does nothing.
+    void Close(std::unique_lock<std::mutex>& g);
+    ALuint TakeSource(); // 0 once closed
     void GiveSource(ALuint source);
-    void ApplyListener(); // caller holds the lock
+    void ApplyListener(); // caller holds the lock; nothing once closed
     void ServiceLoop();
 };
 
@@ -137,25 +151,67 @@ struct SoundBuffer::Impl
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+
+// The devices that are open, linked through nextOpen, for the exit hook. The lock is held while
+// one is closed at the end of its life, so that the hook never meets a device half closed and never
+// misses one that is closing; it is taken before a device's own lock. Nothing here has a
+// destructor: a device may end during the program's static teardown (the engine's device holder
+// is a static object), after objects of this file that had one would be gone.
+std::mutex g_openLock;
+SoundDeviceCore* g_firstOpen = nullptr;
+bool g_exitHookSet = false;
+
+// Runs when the process ends through exit() with a device still open (the window system ends
+// the program from inside Present when the display goes away): OpenAL Soft's own teardown comes
+// later (a library destructor, run after every exit handler) and must find no thread inside
+// OpenAL and no device open, or it aborts in its list lock.
+//
+// exit() may come from any thread, also while another one is inside this layer; the locks taken
+// here are then waited for. It cannot come from a thread holding one of them: they are held only
+// inside the sound layer's functions, which never end the process. A child forked without exec
+// inherits the hook and the list but not the threads: what its parent opened is left alone there.
+void CloseAllAtExit()
+{
+    SoundWorkerThread::StopAll();
+    std::lock_guard<std::mutex> open(g_openLock);
+    for (SoundDeviceCore* core = g_firstOpen; core; core = core->nextOpen)
+    {
+        if (core->openedBy != ::getpid())
+            continue;
+        std::unique_lock<std::mutex> g(core->lock);
+        core->Close(g);
+    }
+}
+
+void AddOpenDevice(SoundDeviceCore* core)
+{
+    std::lock_guard<std::mutex> open(g_openLock);
+    core->openedBy = ::getpid();
+    core->nextOpen = g_firstOpen;
+    g_firstOpen = core;
+    // Registered once OpenAL is loaded and a device works, so that it runs before any teardown
+    // OpenAL registered for itself on the way there.
+    if (!g_exitHookSet)
+        g_exitHookSet = std::atexit(CloseAllAtExit) == 0;
+}
+
+} // namespace
+
 SoundDeviceCore::~SoundDeviceCore()
 {
+    std::lock_guard<std::mutex> open(g_openLock);
+    for (SoundDeviceCore** at = &g_firstOpen; *at; at = &(*at)->nextOpen)
     {
-        std::lock_guard<std::mutex> g(lock);
-        stopService = true;
+        if (*at == this)
+        {
+            *at = nextOpen;
+            break;
+        }
     }
-    wake.notify_all();
-    if (service.joinable())
-        service.join();
-    if (context)
-    {
-        alcMakeContextCurrent(context);
-        if (!freeSources.empty())
-            alDeleteSources(static_cast<ALsizei>(freeSources.size()), freeSources.data());
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-    }
-    if (device)
-        alcCloseDevice(device);
+    std::unique_lock<std::mutex> g(lock);
+    Close(g);
 }
 
 bool SoundDeviceCore::Open()
@@ -169,11 +225,14 @@ bool SoundDeviceCore::Open()
     alDistanceModel(AL_EXPONENT_DISTANCE_CLAMPED);
     ApplyListener();
     service = std::thread([this] { ServiceLoop(); });
+    AddOpenDevice(this);
     return true;
 }
 
 ALuint SoundDeviceCore::TakeSource()
 {
+    if (closed)
+        return 0;
     if (!freeSources.empty())
     {
         ALuint s = freeSources.back();
@@ -197,6 +256,8 @@ void SoundDeviceCore::GiveSource(ALuint source)
 
 void SoundDeviceCore::ApplyListener()
 {
+    if (closed)
+        return;
     const ListenerState& l = listener;
     alListener3f(AL_POSITION, l.position.x, l.position.y, -l.position.z);
     float orientation[6] = {l.front.x, l.front.y, -l.front.z, l.top.x, l.top.y, -l.top.z};
@@ -240,19 +301,45 @@ float SoundBuffer::GetEffectiveGain()
     return gain;
 }
 
+namespace
+{
+
+// Deletes the buffer's source (unless handed back before) and OpenAL buffers; nothing is left
+// playing. Caller holds the lock.
+void ReleaseAl(SoundBuffer::Impl& s)
+{
+    if (s.source)
+    {
+        alSourceStop(s.source);
+        alSourcei(s.source, AL_BUFFER, 0);
+        alDeleteSources(1, &s.source);
+        s.source = 0;
+    }
+    for (const SoundBuffer::Impl::Segment& seg : s.queued)
+        s.spareBuffers.push_back(seg.buffer);
+    s.queued.clear();
+    if (!s.spareBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(s.spareBuffers.size()), s.spareBuffers.data());
+    s.spareBuffers.clear();
+    if (s.alBuffer)
+        alDeleteBuffers(1, &s.alBuffer);
+    s.alBuffer = 0;
+    s.dirty = true;
+    s.playing = false;
+}
+
+} // namespace
+
 SoundBuffer::~SoundBuffer()
 {
     std::lock_guard<std::mutex> g(m_core->lock);
     m_core->buffers.erase(this);
     Impl& s = *m_impl;
+    // The source goes on to another buffer.
     if (s.source)
         m_core->GiveSource(s.source);
-    for (const Impl::Segment& seg : s.queued)
-        s.spareBuffers.push_back(seg.buffer);
-    if (!s.spareBuffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(s.spareBuffers.size()), s.spareBuffers.data());
-    if (s.alBuffer)
-        alDeleteBuffers(1, &s.alBuffer);
+    s.source = 0;
+    ReleaseAl(s);
 }
 
 SoundResult SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** ptr1, uint32_t* bytes1, void** ptr2,
@@ -412,6 +499,8 @@ SoundResult SoundBuffer::Play(uint32_t flags)
 {
     std::lock_guard<std::mutex> g(m_core->lock);
     Impl& s = *m_impl;
+    if (m_core->closed)
+        return SoundErrNoDevice;
     bool loop = (flags & SoundPlayLooping) != 0;
     if (s.playing && s.source && !(m_flags & SoundCapsStreaming))
     {
@@ -869,6 +958,36 @@ float SoundListener::GetRolloffFactor() const
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void SoundDeviceCore::Close(std::unique_lock<std::mutex>& g)
+{
+    stopService = true;
+    wake.notify_all();
+    if (service.joinable() && service.get_id() != std::this_thread::get_id())
+    {
+        g.unlock();
+        service.join();
+        g.lock();
+    }
+    if (closed)
+        return;
+    closed = true;
+    if (context)
+    {
+        alcMakeContextCurrent(context);
+        for (SoundBuffer* b : buffers)
+            ReleaseAl(*b->m_impl);
+        if (!freeSources.empty())
+            alDeleteSources(static_cast<ALsizei>(freeSources.size()), freeSources.data());
+        freeSources.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        context = nullptr;
+    }
+    if (device)
+        alcCloseDevice(device);
+    device = nullptr;
+}
 
 void SoundDeviceCore::ServiceLoop()
 {

@@ -10,6 +10,11 @@
 //
 // Buffers may be used from several threads (a music stream's worker writes its ring while the main
 // thread sets its volume); every call takes the device's one lock. One device at a time.
+//
+// A device still open when the process ends through exit() (past the program's own ending) is
+// closed before OpenAL tears itself down: the running SoundWorkerThreads are stopped and joined,
+// then the device's own thread, and its sources, buffers, context and device are given back. Its
+// buffers then keep answering, without sound.
 
 enum SoundResult : int32_t
 {
