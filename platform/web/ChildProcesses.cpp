@@ -22,9 +22,8 @@ namespace
 constexpr size_t kStatReadLimit = 4096;
 constexpr size_t kChildrenReadLimit = 64 * 1024;
 constexpr size_t kMostChildren = 4096;
-// A schedstat line is three numbers of at most 20 digits; a page process has a few dozen threads.
+// A schedstat line is three numbers of at most 20 digits.
 constexpr size_t kSchedStatReadLimit = 128;
-constexpr size_t kMostThreads = 4096;
 // The name's longest form, with room to spare: the kernel cuts a program's name to 15 bytes
 // ("WPENetworkProcess" reads "WPENetworkProce").
 constexpr size_t kLongestName = 64, kNameBytes = 15;
@@ -144,46 +143,16 @@ std::optional<ProcStat> RunningChild(int pid, std::string_view name)
     return stat;
 }
 
-// What the threads of `pid` tell of their time on a core: the time they have waited, ready to run,
-// for one (the threads that ended take theirs with them), and the time the main thread has run on
-// one (milliseconds).
-struct ThreadTimes
-{
-    uint64_t waitMilliseconds = 0;
-    uint64_t mainRunMilliseconds = 0;
-};
-
-ThreadTimes ReadThreadTimes(int pid)
+// The time the main thread of `pid` (the first, whose id is the process's) has run on a core
+// (milliseconds; 0 when its schedstat line cannot be read).
+uint64_t MainThreadRunMilliseconds(int pid)
 {
     const std::string id = std::to_string(pid);
-    const std::string folder = "/proc/" + id + "/task/";
-    ThreadTimes times;
-    DIR* threads = ::opendir(folder.c_str());
-    if (!threads)
-        return times;
-    uint64_t waitNs = 0;
     std::string text;
-    size_t read = 0;
-    while (const dirent* thread = ::readdir(threads))
-    {
-        if (read >= kMostThreads)
-            break;
-        if (!IsNumberName(thread->d_name) ||
-            !ReadProcFile(folder + thread->d_name + "/schedstat", kSchedStatReadLimit, text))
-            continue;
-        ++read;
-        const std::optional<SchedStat> stat = ParseSchedStat(text);
-        if (!stat)
-            continue;
-        waitNs = stat->waitNs > std::numeric_limits<uint64_t>::max() - waitNs
-                     ? std::numeric_limits<uint64_t>::max()
-                     : waitNs + stat->waitNs;
-        if (id == thread->d_name)
-            times.mainRunMilliseconds = stat->runNs / 1000000;
-    }
-    ::closedir(threads);
-    times.waitMilliseconds = waitNs / 1000000;
-    return times;
+    if (!ReadProcFile("/proc/" + id + "/task/" + id + "/schedstat", kSchedStatReadLimit, text))
+        return 0;
+    const std::optional<SchedStat> stat = ParseSchedStat(text);
+    return stat ? stat->runNs / 1000000 : 0;
 }
 
 } // namespace
@@ -288,10 +257,9 @@ std::vector<ChildProcess> RunningChildren(std::string_view name)
             continue;
         const uint64_t mostPages = std::numeric_limits<uint64_t>::max() / pageBytes;
         const uint64_t mostTicks = std::numeric_limits<uint64_t>::max() / 1000;
-        const ThreadTimes times = ReadThreadTimes(pid);
         found.push_back({pid, std::min(stat->residentPages, mostPages) * pageBytes,
-                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, times.waitMilliseconds,
-                         stat->threads, times.mainRunMilliseconds});
+                         std::min(stat->cpuTicks, mostTicks) * 1000 / ticksPerSecond, stat->threads,
+                         MainThreadRunMilliseconds(pid)});
     }
     return found;
 }

@@ -56,11 +56,9 @@ struct ChildProcess
 {
     int pid = 0;
     uint64_t residentBytes = 0;
-    // Processor time used since it started, in user and kernel mode; and the time its threads
-    // (those that run now) have waited, ready to run, for a core. Together, the time it wanted a
-    // core: on a loaded machine a busy process waits for a good part of the time it wants.
+    // Processor time used since it started, in user and kernel mode, by all its threads (those
+    // that ended too).
     uint64_t cpuMilliseconds = 0;
-    uint64_t waitMilliseconds = 0;
     uint32_t threads = 0;
     // The time its main thread (the first, whose id is the process's) has run on a core: where a
     // page's scripts run, and where its process answers the engine.
@@ -69,7 +67,7 @@ struct ChildProcess
 
 // The running children of this process (not those that ended and wait to be reaped) whose name is
 // `name` (as far as the kernel keeps it: its first 15 bytes), with their resident memory, processor
-// time, wait for a core and their main thread's time on one.
+// time and their main thread's time on a core.
 std::vector<ChildProcess> RunningChildren(std::string_view name);
 
 // Whether the memory map of the process `pid` holds a mapping of `path`. Nothing when the process

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,6 +28,7 @@
 
 #include "platform/sys/Clock.h"
 #include "platform/web/ChildProcesses.h"
+#include "platform/web/HiddenBusyWatch.h"
 #include "platform/web/WebHelperGuard.h"
 #include "platform/web/WebView.h"
 
@@ -64,13 +64,6 @@ constexpr std::chrono::milliseconds kPageMemoryWatchInterval{250};
 // are ended, which frees what they made there; if it is still over this long after, the engine is
 // ended too (no page is opened any more), so that nothing of it keeps the memory.
 constexpr std::chrono::seconds kNetworkShrinkTime{3};
-// With every page hidden and done loading, a page process that wanted a core (ran on one, or was
-// ready and waited for one) for at least this share of the last few seconds is ended: nothing the
-// player sees needs it, and it takes a core from the game. The wait counts too, so that it is seen
-// on a loaded machine; a page still loading (the engine starting its process, the post at a hiding)
-// is not judged, as on a loaded machine its work waits for a core as long.
-constexpr std::chrono::seconds kHiddenBusyWindow{3};
-constexpr double kHiddenBusyShare = 0.6;
 
 // The time a page process's main thread had run at the watchdog's last look.
 struct MainThreadRun
@@ -156,24 +149,10 @@ class WpePage;
 
 using WatchTime = std::chrono::steady_clock::time_point;
 
-// The time a page process had wanted a core at a look of the watchdog.
-struct CpuSample
-{
-    WatchTime at;
-    uint64_t wantedMilliseconds = 0;
-};
-
-// A page process's notes while every page is hidden.
-struct HiddenCpu
-{
-    int pid = 0;
-    std::deque<CpuSample> samples;
-};
-
 // The process's engine: loaded once; a start that failed keeps its reason, and so does an engine
 // the watchdog ended (it still runs, to let its pages go, but opens none). Its pages, and the
 // watchdog's state: when it looks next, since when the network process is over its limit, what
-// the page processes used while hidden, how long their main threads had run at its last look, with
+// the page processes ran while hidden, how long their main threads had run at its last look, with
 // the pages' run time (WpePage::RunMilliseconds) that follows from it, and the helpers found to run
 // their guard (an engine ended for one that does not keeps no helper running).
 struct WpeEngine
@@ -188,7 +167,7 @@ struct WpeEngine
     std::vector<WpePage*> pages;
     WatchTime nextMemoryWatch{};
     std::optional<WatchTime> networkOverSince;
-    std::vector<HiddenCpu> hiddenCpu;
+    HiddenBusyWatch hiddenBusy;
     std::vector<int> guardedHelpers;
     std::vector<MainThreadRun> mainThreadRun;
     uint64_t pageRunMilliseconds = 0;
@@ -645,48 +624,17 @@ void EndPages(WpeEngine& e, const char* why)
         page->EndFor(why);
 }
 
-// Notes that a process has wanted a core for `wanted` ms so far; true once the notes span the busy
-// window and it wanted one for the busy share of it. The oldest note kept is the last one at least
-// the window old, so a process has a few more notes than the looks in a window.
-bool KeepsACoreBusy(std::deque<CpuSample>& samples, uint64_t wanted, WatchTime now)
-{
-    samples.push_back({now, wanted});
-    while (samples.size() > 2 && now - samples[1].at >= kHiddenBusyWindow)
-        samples.pop_front();
-    const auto span = now - samples.front().at;
-    // The wait of a thread that ended goes with it: the sum may fall.
-    const uint64_t grown = wanted - std::min(wanted, samples.front().wantedMilliseconds);
-    return span >= kHiddenBusyWindow &&
-           double(grown) >=
-               kHiddenBusyShare * double(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
-}
-
-// Whether a page process kept a core busy over the last few seconds while every page was hidden and
-// done loading all that time. The notes are kept only while every page is so.
+// Whether a page process kept a core busy while every page was hidden and done loading. The notes
+// are kept only while every page is so: a page still loading (the engine starting its process, the
+// post at a hiding) is not judged, as on a loaded machine its work takes long.
 bool BusyWhileHidden(WpeEngine& e, const std::vector<ChildProcess>& processes, WatchTime now)
 {
-    std::vector<HiddenCpu>& kept = e.hiddenCpu;
     if (std::any_of(e.pages.begin(), e.pages.end(), [](const WpePage* page) { return !page->AtRest(); }))
     {
-        kept.clear();
+        e.hiddenBusy.Forget();
         return false;
     }
-    const auto gone = [&](const HiddenCpu& h)
-    {
-        return std::none_of(processes.begin(), processes.end(),
-                            [&](const ChildProcess& p) { return p.pid == h.pid; });
-    };
-    kept.erase(std::remove_if(kept.begin(), kept.end(), gone), kept.end());
-    bool busy = false;
-    for (const ChildProcess& process : processes)
-    {
-        auto it =
-            std::find_if(kept.begin(), kept.end(), [&](const HiddenCpu& h) { return h.pid == process.pid; });
-        if (it == kept.end())
-            it = kept.insert(kept.end(), HiddenCpu{process.pid, {}});
-        busy = KeepsACoreBusy(it->samples, process.cpuMilliseconds + process.waitMilliseconds, now) || busy;
-    }
-    return busy;
+    return e.hiddenBusy.Look(processes, now);
 }
 
 // Whether every helper in `helpers` runs its guard. Each is looked at once, on the first look of the
@@ -770,7 +718,7 @@ void WatchPageProcesses(WpeEngine& e, const std::vector<ChildProcess>& processes
         }
     if (BusyWhileHidden(e, processes, now))
     {
-        e.hiddenCpu.clear();
+        e.hiddenBusy.Forget();
         EndPages(e, kHiddenBusyStop);
     }
 }

@@ -142,6 +142,7 @@ class FaultyAnswerTest(PeerTestCase):
             ("download_existing", "tester", lambda a: a.read(), b'location = "/files/notes.txt"'),
             ("blobs", "tester", lambda a: a.read(), b"blob.slice(0, 1).arrayBuffer()"),
             ("busy", "tester", lambda a: a.read(), b"setTimeout(work, 0)"),
+            ("busy_worker", "tester", lambda a: a.read(), b"new Worker(URL.createObjectURL(new Blob([work]"),
         ]
         for kind, account, read, part in cases:
             with self.subTest(kind):

@@ -197,12 +197,13 @@ def main():
 # in its network process; it reads a byte of each before it makes the next, so the network process
 # has taken in each one before the next (which the page's process would otherwise queue); "busy"
 # keeps a core busy from a chain of short timers (50 ms of work each, for BUSY_SECONDS at most),
-# and so still answers between them; "spin_later" is the shop's page whose script starts a loop that
-# never returns SPIN_LATER_SECONDS after it loaded (nothing sent to the page meanwhile). And one the
-# watchdog must leave alone: "webgl" draws a full-page WebGL scene with a heavy shader at every
-# animation frame (for WEBGL_SECONDS), with a few milliseconds of script work each, painting all the
-# time and letting the process's main thread go between frames (where WebGL is missing, the same on
-# a 2D canvas).
+# and so still answers between them; "busy_worker" keeps one busy from a worker (one loop, for
+# BUSY_SECONDS), while the page's own script does nothing; "spin_later" is the shop's page whose
+# script starts a loop that never returns SPIN_LATER_SECONDS after it loaded (nothing sent to the
+# page meanwhile). And one the watchdog must leave alone: "webgl" draws a full-page WebGL scene
+# with a heavy shader at every animation frame (for WEBGL_SECONDS), with a few milliseconds of
+# script work each, painting all the time and letting the process's main thread go between frames
+# (where WebGL is missing, the same on a 2D canvas).
 BLOB_PAGE_CAP_MB = 3072
 BUSY_SECONDS = 60
 BLOB_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\nvar kept = [];\n"
@@ -214,6 +215,10 @@ BUSY_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n
              "var end = Date.now() + %d * 1000;\nfunction work() {\n  var until = Date.now() + 50;\n"
              "  while (Date.now() < until) {}\n  if (until < end)\n    setTimeout(work, 0);\n}\nwork();\n"
              "</script></body></html>\n" % (SHOP_COLOUR, BUSY_SECONDS)).encode("utf-8")
+BUSY_WORKER_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
+                    "var work = \"var end = Date.now() + %d * 1000;\\nwhile (Date.now() < end) {}\\n\";\n"
+                    "new Worker(URL.createObjectURL(new Blob([work], {type: \"text/javascript\"})));\n"
+                    "</script></body></html>\n" % (SHOP_COLOUR, BUSY_SECONDS)).encode("utf-8")
 SPIN_LATER_SECONDS = 5
 WEBGL_SECONDS = 60
 SPIN_LATER_PAGE = ("<!DOCTYPE html>\n<html><body style=\"background: %s\">\n<script>\n"
@@ -242,7 +247,8 @@ WEBGL_PAGE = ("<!DOCTYPE html>\n<html><body style=\"margin: 0; background: %s\">
               "    context2d.fillStyle = frame %% 2 ? \"#1f5f8b\" : \"#1f5f8c\";\n    context2d.fillRect(0, 0, 780, 580);\n  }\n"
               "  if (Date.now() < end)\n    requestAnimationFrame(draw);\n}\nrequestAnimationFrame(draw);\n"
               "</script></body></html>\n" % (SHOP_COLOUR, WEBGL_SECONDS)).encode("utf-8")
-WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE, "spin_later": SPIN_LATER_PAGE, "webgl": WEBGL_PAGE}
+WATCHED_PAGES = {"blobs": BLOB_PAGE, "busy": BUSY_PAGE, "busy_worker": BUSY_WORKER_PAGE,
+                 "spin_later": SPIN_LATER_PAGE, "webgl": WEBGL_PAGE}
 
 # Pages that leave something behind them: "indexeddb" stores values of 16 MB in IndexedDB, each once
 # the one before is stored, up to STORED_PAGE_IDB_MB (which the engine keeps in its network process,

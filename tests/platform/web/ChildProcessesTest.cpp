@@ -349,9 +349,10 @@ TEST(ChildProcesses, FindsAChildByANameLongerThanTheKernelKeeps)
     ::rmdir(folder);
 }
 
-// Two busy children on one core: each runs for about half the time and waits, ready, for the rest,
-// so each wanted the core (ran or waited) for about all of it, however loaded the machine is.
-TEST(ChildProcesses, ReadsTheWaitForACoreOfABusyChildThatSharesIt)
+// Two busy children on one core: each runs for about half the time and waits, ready, for the rest.
+// Its processor time is the time it ran, not the time it wanted the core (which is about all of
+// it), and the shell's one thread ran all of it.
+TEST(ChildProcesses, ReadsTheRunTimeNotTheWaitOfABusyChildThatSharesACore)
 {
     const pid_t children[] = {StartShell("while :; do :; done"), StartShell("while :; do :; done")};
     // The first core this test may run on.
@@ -380,10 +381,12 @@ TEST(ChildProcesses, ReadsTheWaitForACoreOfABusyChildThatSharesIt)
     ASSERT_TRUE(pinned);
     ASSERT_TRUE(before && after);
     const uint64_t ran = after->cpuMilliseconds - before->cpuMilliseconds;
-    const uint64_t waited = after->waitMilliseconds - before->waitMilliseconds;
-    EXPECT_GE(waited, uint64_t(elapsed.count()) / 4) << "ran " << ran;
-    EXPECT_GE(ran + waited, uint64_t(elapsed.count()) * 8 / 10) << "ran " << ran << ", waited " << waited;
-    EXPECT_LE(ran + waited, uint64_t(elapsed.count()) + 50) << "ran " << ran << ", waited " << waited;
+    const uint64_t mainRan = after->mainRunMilliseconds - before->mainRunMilliseconds;
+    EXPECT_GE(ran, uint64_t(elapsed.count()) / 10);
+    EXPECT_LE(ran, uint64_t(elapsed.count()) * 7 / 10) << "more than its share of the core";
+    // The ticks of the stat line and the nanoseconds of schedstat are counted apart: a tick or two
+    // at each end.
+    EXPECT_NEAR(double(mainRan), double(ran), 40.0);
 }
 
 } // namespace

@@ -18,13 +18,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -952,15 +956,17 @@ TEST_F(WebShopShaderCacheTest, APagesWebGlProgramsAreNotKeptInTheCacheFolder)
     EXPECT_EQ(files, 0u) << bytes << " bytes written under XDG_CACHE_HOME, among them:\n" << some;
 }
 
-class WebShopBusyTest : public WebShopWatchedPageTest
+// The page's script keeps a core busy, from short timers on the page's own thread (which still
+// answers between them) or from a worker: shown, that is the page's own business; hidden, nothing
+// the player sees needs it, and it is ended within a few seconds: 3 where it has a core to itself,
+// up to 10 where a loaded machine gives it a fifth of one.
+class WebShopBusyTest : public WebShopWatchedPageTest, public testing::WithParamInterface<const char*>
 {
 protected:
-    WebShopBusyTest() : WebShopWatchedPageTest("busy") {}
+    WebShopBusyTest() : WebShopWatchedPageTest(GetParam()) {}
 };
 
-// The page's script keeps a core busy and still answers: shown, that is the page's own business;
-// hidden, nothing the player sees needs it, and it is ended within a few seconds.
-TEST_F(WebShopBusyTest, APageThatKeepsACoreBusyWhileTheShopIsHiddenIsEnded)
+TEST_P(WebShopBusyTest, APageThatKeepsACoreBusyWhileTheShopIsHiddenIsEnded)
 {
     std::string why;
     if (!MakeViewer(why))
@@ -971,14 +977,18 @@ TEST_F(WebShopBusyTest, APageThatKeepsACoreBusyWhileTheShopIsHiddenIsEnded)
         << viewer->browser->StopReason();
     viewer->Hide();
     const auto hidden = std::chrono::steady_clock::now();
-    DrawUntil([&] { return !viewer->browser->IsAlive(); }, 10000);
+    DrawUntil([&] { return !viewer->browser->IsAlive(); }, 14000);
     const long endedMs = Ms(std::chrono::steady_clock::now() - hidden);
-    std::printf("busy page ended %ld ms after the hiding; longest pass %ld ms\n", endedMs, longestPassMs);
+    std::printf("%s page ended %ld ms after the hiding; longest pass %ld ms\n", GetParam(), endedMs,
+                longestPassMs);
     ASSERT_FALSE(viewer->browser->IsAlive());
     EXPECT_EQ(viewer->browser->StopReason(), "the page's process kept a core busy while the shop was hidden");
-    EXPECT_LT(endedMs, 6000);
+    EXPECT_LT(endedMs, 12000);
     ExpectNextShowingPosts("kept a core busy");
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, WebShopBusyTest, testing::Values("busy", "busy_worker"),
+                         [](const testing::TestParamInfo<const char*>& info) { return info.param; });
 
 class WebShopSlowStartTest : public WebShopWatchedPageTest
 {
@@ -1200,5 +1210,142 @@ TEST_P(WebShopShownPageTest, ASpinningPageIsEndedWhileShownAndAPaintingOneLivesO
 INSTANTIATE_TEST_SUITE_P(Pages, WebShopShownPageTest,
                          testing::Values(ShownPage{"spin_later", true}, ShownPage{"webgl", false}),
                          [](const testing::TestParamInfo<ShownPage>& info) { return info.param.answer; });
+
+// Busy loops beside a page's process, as on a machine where each of its cores is busy: threads
+// that spin, each pinned to one of the cores the process may run on, at the process's priority.
+class BusyLoops
+{
+public:
+    BusyLoops(int pid, int perCore)
+    {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, id_t(pid));
+        if (errno != 0 || ::sched_getaffinity(pid, sizeof cores, &cores) != 0)
+            return;
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            for (int i = 0; CPU_ISSET(core, &cores) && i < perCore; ++i)
+                m_loops.emplace_back([this, core, nice] { Spin(core, nice); });
+        while (m_started < int(m_loops.size()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~BusyLoops()
+    {
+        m_stop = true;
+        for (std::thread& loop : m_loops)
+            loop.join();
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+    // How many loops spin, and whether each is pinned at the process's priority.
+    int Count() const { return int(m_loops.size()); }
+    bool AllPinned() const { return Count() > 0 && m_pinned == Count(); }
+
+private:
+    void Spin(int core, int nice)
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0 &&
+            ::setpriority(PRIO_PROCESS, id_t(::gettid()), nice) == 0)
+            ++m_pinned;
+        ++m_started;
+        while (!m_stop.load(std::memory_order_relaxed))
+        {
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_started{0}, m_pinned{0};
+    std::vector<std::thread> m_loops;
+};
+
+// What the process `pid` has run on a core (its stat line's user and kernel time, its ended threads'
+// too), and what the threads it has now have waited, ready, for one (their schedstat lines); ms.
+struct ProcessTimes
+{
+    long ranMs = 0, waitedMs = 0;
+};
+
+ProcessTimes TimesOf(int pid)
+{
+    ProcessTimes times;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(std::min(line.rfind(')') + 1, line.size())));
+    std::string field;
+    long ticks = 0;
+    for (int at = 3; at <= 15 && fields >> field; ++at)
+        ticks += at >= 14 ? std::atol(field.c_str()) : 0;
+    times.ranMs = ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    while (const dirent* task = folder ? ::readdir(folder) : nullptr)
+    {
+        std::ifstream schedstat(tasks + "/" + task->d_name + "/schedstat");
+        unsigned long long runNs = 0, waitNs = 0;
+        if (task->d_name[0] != '.' && schedstat >> runNs >> waitNs)
+            times.waitedMs += long(waitNs / 1000000);
+    }
+    if (folder)
+        ::closedir(folder);
+    return times;
+}
+
+class WebShopBusyMachineTest : public WebShopWatchedPageTest
+{
+protected:
+    WebShopBusyMachineTest() : WebShopWatchedPageTest("shop") {}
+};
+
+// The shop's page left hidden on a busy machine: from the hiding on, busy loops beside it on every
+// core its process may run on, three to a core, each pinned there at the process's priority. The
+// page is idle (under 1 % of a core), but its two dozen threads wait behind the loops whenever they
+// wake, and at times (some 12 s after the hiding, when the engine starts a few more to work at
+// once) their waits add up to more than 60 % of a core's time. Judged by the time it ran itself,
+// it lives on, and the next showing posts from it.
+TEST_F(WebShopBusyMachineTest, AnIdleHiddenPageBesideBusyLoopsLivesAndPostsAtTheNextShowing)
+{
+    constexpr int kLoopsPerCore = 3;
+    constexpr long kWatchedMs = 20000;
+    std::string why;
+    if (!MakeViewer(why))
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 1; })) << peer.LogText();
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(DrawUntil([&] { return Posts().size() == 2 && viewer->browser->IsSettled(); }, kEngineWaitMs))
+        << peer.LogText();
+    const auto processes = PageProcesses();
+    ASSERT_FALSE(processes.empty());
+    const int page = processes.front().first;
+    const ProcessTimes before = TimesOf(page);
+    const auto start = std::chrono::steady_clock::now();
+    int loops = 0;
+    bool pinned = false;
+    {
+        const BusyLoops busy(page, kLoopsPerCore);
+        loops = busy.Count();
+        pinned = busy.AllPinned();
+        viewer->Hide();
+        DrawUntil([&] { return !viewer->browser->IsAlive(); }, kWatchedMs);
+    }
+    const ProcessTimes after = TimesOf(page);
+    std::printf(
+        "idle page hidden beside %d loops: %s after %ld ms; it ran %ld ms meanwhile, its threads waited "
+        "%ld ms; longest pass %ld ms\n",
+        loops, viewer->browser->IsAlive() ? "alive" : "ended", Ms(std::chrono::steady_clock::now() - start),
+        after.ranMs - before.ranMs, after.waitedMs - before.waitedMs, longestPassMs);
+    ASSERT_TRUE(pinned) << "the loops were not all pinned at the page process's priority";
+    ASSERT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+    EXPECT_EQ(Posts().size(), 3u) << "the hiding's post";
+    ASSERT_TRUE(viewer->Show());
+    ASSERT_TRUE(PumpUntil([&] { return Posts().size() == 4; })) << peer.LogText();
+    EXPECT_EQ(Posts(), std::vector<std::string>(4, "/cb_auth.action\ttester\t1"));
+    EXPECT_TRUE(viewer->browser->IsAlive()) << viewer->browser->StopReason();
+}
 
 } // namespace
