@@ -63,6 +63,7 @@ void CWorldMgr::RemoveCharacter(uint32_t id)
     if (OwnCharacter && m_characters.Lookup(id) == OwnCharacter)
         SetOwnCharacter(nullptr);
     m_characters.RemoveKey(id);
+    LookWaits.Drop(id);
 }
 
 CCharacter* CWorldMgr::AddCharacter(std::unique_ptr<CCharacter> character)
@@ -230,6 +231,7 @@ void CWorldMgr::ClearWorld(bool clearCharacters)
         // The map-change frames read the own character: it goes with the table.
         SetOwnCharacter(nullptr);
         m_characters.RemoveAll();
+        LookWaits.Clear();
     }
     m_items.RemoveAll();
     m_monsters.RemoveAll();

@@ -30,6 +30,7 @@
 #include "world/DuelRecord.h"
 #include "world/EntityGroup.h"
 #include "world/ICharacterListLoader.h"
+#include "world/LookWaitList.h"
 #include "world/WorldMgrLife.h"
 #include "world/ZoneParts.h"
 
@@ -76,6 +77,9 @@ public:
     CMap<uint32_t, CItem>& Items() { return m_items; }
     CMap<uint32_t, CMonster>& Monsters() { return m_monsters; }
     CMap<uint32_t, CNpc>& Npcs() { return m_npcs; }
+    // What the handlers hold for characters whose looks they asked for: it goes with the character
+    // (RemoveCharacter, ClearWorld) and the update shows what waited too long.
+    LookWaitList LookWaits;
 
     // Effects and actors in lists.
     std::unique_ptr<CArrow> CreateArrow();

@@ -227,6 +227,7 @@ void CWorldMgr::UpdateWorld()
     TheGameCamera->BuildFrustum(GetViewRange(kActorViewKind));
     UpdateEffects();
     UpdateActors();
+    LookWaits.ShowOverdue(platform::GetTickCount());
     for (CParticleSystem*& marker : GroundMarker)
         if (marker && !marker->Update())
         {

@@ -1,9 +1,11 @@
 // Speech: normal, party, area, whisper, guild, faction, union and monster lines go to the chat
 // window's panes with a message type per channel, the speakers in view get their balloons, the
 // other faction's speech is garbled, blocked whisperers are dropped and whisper partners are
-// remembered by the chat window.
+// remembered by the chat window. A speaker in view whose look has not come yet is named and
+// placed in a faction by it: the line waits for the look (net/handlers/LookWaits.h).
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "actors/CMonster.h"
 #include "corelibs/tqcommon/tqLogger.h"
@@ -11,6 +13,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/GarbleSpeech.h"
 #include "net/handlers/CNetWork.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/region/ServiceRegion.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
@@ -38,11 +41,20 @@ void FormatSpeech(char (&line)[kChatLineSize], const char* name, const char* sep
     platform::text::CopyToField(line, joined, platform::text::RegionCodePage());
 }
 
-// The text as the own character reads it: garbled when the speaker is of the other faction,
-// unless the reader is a game master.
+// A speaker's line: "name : text", or the text alone for a speaker without a name (its look did
+// not come in time).
+void FormatSpeakerLine(char (&line)[kChatLineSize], const CCharacter& speaker, const char* text)
+{
+    FormatSpeech(line, speaker.Name, speaker.Name[0] ? " : " : "", text);
+}
+
+// The text as the own character reads it: garbled when the speaker is of the other faction, or
+// not known to be of the own one (its look did not come in time), unless the reader is a game
+// master.
 const char* AsUnderstood(const CCharacter& speaker, const char* text, char (&garbled)[kGarbleBufferSize])
 {
-    if (speaker.Faction == ThePlayerData->Faction || ReaderIsGameMaster())
+    const bool sameFaction = !lookwaits::LookPending(speaker) && speaker.Faction == ThePlayerData->Faction;
+    if (sameFaction || ReaderIsGameMaster())
         return text;
     GarbleSpeech(text, garbled);
     return garbled;
@@ -106,6 +118,43 @@ bool PlainWaveName(const char* name)
     return std::strstr(name, "..") == nullptr;
 }
 
+// A line of normal speech (a game master's when gm) with the speaker's balloon.
+void ShowNormalSpeech(uint32_t speakerId, bool gm, const char* text)
+{
+    CCharacter* speaker = TheWorldMgr ? TheWorldMgr->GetCharacter(speakerId) : nullptr;
+    if (!speaker)
+        return;
+    char garbled[kGarbleBufferSize];
+    const char* shown = text;
+    int32_t type = 9;
+    if (gm)
+    {
+        speaker->SetChat(text);
+        type = 16;
+    }
+    else
+    {
+        shown = AsUnderstood(*speaker, text, garbled);
+        ShowBalloon(*speaker, shown);
+    }
+    char line[kChatLineSize];
+    FormatSpeakerLine(line, *speaker, shown);
+    PrintText(type, line);
+}
+
+void ShowAreaSpeech(uint32_t speakerId, const char* text)
+{
+    CCharacter* speaker = TheWorldMgr ? TheWorldMgr->GetCharacter(speakerId) : nullptr;
+    if (!speaker)
+        return;
+    char garbled[kGarbleBufferSize];
+    const char* shown = AsUnderstood(*speaker, text, garbled);
+    speaker->SetChat(shown);
+    char line[kChatLineSize];
+    FormatSpeakerLine(line, *speaker, shown);
+    PrintText(14, line);
+}
+
 } // namespace
 
 void CNetWork::OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, uint32_t length,
@@ -131,25 +180,8 @@ void CNetWork::OnChat_Normal(uint32_t gm, uint32_t party, uint32_t speakerId, ui
         }
         return;
     }
-    CCharacter* speaker = TheWorldMgr ? TheWorldMgr->GetCharacter(speakerId) : nullptr;
-    if (!speaker)
-        return;
-    char garbled[kGarbleBufferSize];
-    const char* shown = text;
-    int32_t type = 9;
-    if (gm)
-    {
-        speaker->SetChat(text);
-        type = 16;
-    }
-    else
-    {
-        shown = AsUnderstood(*speaker, text, garbled);
-        ShowBalloon(*speaker, shown);
-    }
-    char line[kChatLineSize];
-    FormatSpeech(line, speaker->Name, " : ", shown);
-    PrintText(type, line);
+    lookwaits::ShowWithLooks({speakerId}, [speakerId, gm, said = std::string(text)]
+                             { ShowNormalSpeech(speakerId, gm != 0, said.c_str()); });
 }
 
 void CNetWork::OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, const char* name, uint32_t length,
@@ -210,15 +242,10 @@ void CNetWork::OnChat_Whisper(uint32_t echo, uint32_t gm, uint32_t variant, cons
 void CNetWork::OnChat_Area(uint32_t speakerId, uint32_t length, const char* text)
 {
     (void)length;
-    CCharacter* speaker = TheWorldMgr ? TheWorldMgr->GetCharacter(speakerId) : nullptr;
-    if (!speaker || !text)
+    if (!text)
         return;
-    char garbled[kGarbleBufferSize];
-    const char* shown = AsUnderstood(*speaker, text, garbled);
-    speaker->SetChat(shown);
-    char line[kChatLineSize];
-    FormatSpeech(line, speaker->Name, " : ", shown);
-    PrintText(14, line);
+    lookwaits::ShowWithLooks({speakerId}, [speakerId, said = std::string(text)]
+                             { ShowAreaSpeech(speakerId, said.c_str()); });
 }
 
 void CNetWork::OnChat_1111(const char* name, uint32_t length, const char* text)

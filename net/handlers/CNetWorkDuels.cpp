@@ -1,5 +1,6 @@
 // Personal and guild duels: the requests and answers that open and close the duel boxes, the start
-// at a place, the fight signal, the outcomes and the end texts with the duel counters.
+// at a place, the fight signal, the outcomes and the end texts with the duel counters. A request or
+// answer naming a character whose look has not come waits for it (net/handlers/LookWaits.h).
 #include "net/handlers/CNetWork.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
@@ -20,6 +22,8 @@ namespace
 {
 
 constexpr int32_t kDuelLineType = 7;
+// The boxes' nameless wordings, the names of the duels.
+constexpr int32_t kDuelTitle = 5008, kGuildDuelTitle = 5339;
 constexpr float kDuelUiDistance = 1000.0f;
 constexpr uint8_t kDuelOnlySkill = 3;
 
@@ -63,16 +67,25 @@ void SetOpponent(DuelRecord& duel, uint32_t id)
         platform::text::CopyToField(duel.OpponentName, NameOf(*c));
 }
 
-// The text of the confirmation box, when both characters are in view.
-void FormatRequestText(uint32_t requesterId, uint32_t requestedId, int32_t message)
+bool Named(const CCharacter* c)
+{
+    return c && c->Name[0] != '\0';
+}
+
+// The text of the confirmation box: the message with both names, or the box's nameless wording
+// when a character is out of view or without a name (its look did not come), so that no earlier
+// box's names or text stay.
+void FormatRequestText(uint32_t requesterId, uint32_t requestedId, int32_t message, int32_t nameless)
 {
     const CCharacter* requester = DuelCharacter(requesterId);
     const CCharacter* requested = DuelCharacter(requestedId);
-    if (!requester || !requested)
-        return;
-    SetMsgArg(MsgArgP, requester->Name);
-    SetMsgArg(MsgArgT, requested->Name);
-    platform::text::CopyToField(ThePlayerData->DuelRequestText, GetMsg(message));
+    const bool named = Named(requester) && Named(requested);
+    if (named)
+    {
+        lookwaits::SetNameArg(MsgArgP, requester->Name);
+        lookwaits::SetNameArg(MsgArgT, requested->Name);
+    }
+    platform::text::CopyToField(ThePlayerData->DuelRequestText, GetMsg(named ? message : nameless));
 }
 
 bool HasDuelOnlyEffect(CPlayerData& pd)
@@ -94,24 +107,22 @@ int32_t DuelAnswerMessage(uint32_t code, bool own, CPlayerData& pd, const CChara
     {
     case 0:
     case 2:
-        SetMsgArg(MsgArgP, c.Name);
+        lookwaits::SetNameArg(MsgArgP, c.Name);
         return code == 0 ? 5326 : 5327;
     case 3:
         return own ? 0 : 5328;
     case 4:
         if (HasDuelOnlyEffect(pd) && GetOwnCharacter())
-            SetMsgArg(MsgArgP, GetOwnCharacter()->Name);
+            lookwaits::SetNameArg(MsgArgP, GetOwnCharacter()->Name);
         else
-            SetMsgArg(MsgArgP, c.Name);
+            lookwaits::SetNameArg(MsgArgP, c.Name);
         return 5334;
     default:
         return 0;
     }
 }
 
-} // namespace
-
-void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
+void ShowDuelRequest(uint32_t requesterId, uint32_t requestedId)
 {
     if (!RequestIs(UiRequest::None) || !TheWorldMgr)
         return;
@@ -140,11 +151,11 @@ void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
         if (TheSoundManager)
             TheSoundManager->FadeOutEventMusic();
     }
-    FormatRequestText(requesterId, requestedId, 5325);
+    FormatRequestText(requesterId, requestedId, 5325, kDuelTitle);
     DuelUiSound("ui_party001.wav");
 }
 
-void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
+void ShowDuelAnswer(uint32_t answer, uint32_t characterId)
 {
     if (!RequestIs(UiRequest::None) && !RequestIs(UiRequest::DuelIncoming) &&
         !RequestIs(UiRequest::DuelOwnRequest))
@@ -158,6 +169,56 @@ void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
         DuelUiSound("ui_error001.wav");
     }
     SetUiRequest(UiRequest::None);
+}
+
+void ShowGuildDuelRequest(uint32_t requesterId, uint32_t requestedId)
+{
+    if (!RequestIs(UiRequest::None) || !TheWorldMgr)
+        return;
+    TheWorldMgr->Duel.OpponentName[0] = '\0';
+    if (IsOwnDuelist(requesterId) && !OwnCharacterDead())
+        SetUiRequest(UiRequest::GuildDuelOwnRequest);
+    else if (IsOwnDuelist(requestedId) && !OwnCharacterDead())
+        SetUiRequest(UiRequest::GuildDuelIncoming);
+    FormatRequestText(requesterId, requestedId, 5340, kGuildDuelTitle);
+    DuelUiSound("ui_party001.wav");
+}
+
+void ShowGuildDuelAnswer(uint32_t answer, uint32_t characterId)
+{
+    if (!RequestIs(UiRequest::None) && !RequestIs(UiRequest::GuildDuelIncoming) &&
+        !RequestIs(UiRequest::GuildDuelOwnRequest))
+        return;
+    const CCharacter* c = DuelCharacter(characterId);
+    const bool named = Named(c);
+    int32_t message = 0;
+    if (answer == 0 || answer == 2)
+    {
+        if (named)
+            lookwaits::SetNameArg(MsgArgP, c->Name);
+        message = answer == 0 ? (named ? 5341 : 5342) : (named ? 5343 : 5344);
+    }
+    else if (answer == 3 && !IsOwnDuelist(characterId))
+        message = 5345;
+    if (message)
+    {
+        DuelLine(message);
+        DuelUiSound("ui_error001.wav");
+    }
+    SetUiRequest(UiRequest::None);
+}
+
+} // namespace
+
+void CNetWork::OnDuel_Request(uint32_t requesterId, uint32_t requestedId)
+{
+    lookwaits::ShowWithLooks({requesterId, requestedId},
+                             [requesterId, requestedId] { ShowDuelRequest(requesterId, requestedId); });
+}
+
+void CNetWork::OnDuel_Answer(uint32_t answer, uint32_t characterId)
+{
+    lookwaits::ShowWithLooks({characterId}, [answer, characterId] { ShowDuelAnswer(answer, characterId); });
 }
 
 void CNetWork::OnDuel_Start(float x, float z)
@@ -193,7 +254,7 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
     const CCharacter* opponent = DuelCharacter(duel.OpponentId);
     if (outcome == 0 || (outcome == 1 && !own))
     {
-        SetMsgArg(MsgArgP, duel.OpponentName);
+        lookwaits::SetNameArg(MsgArgP, duel.OpponentName);
         DuelLine(outcome == 0 ? 5313 : 5336);
     }
     else if (outcome == 1)
@@ -204,7 +265,7 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
         pd.OwnActionRequest = 13;
         if (opponent)
         {
-            SetMsgArg(MsgArgP, opponent->Name);
+            lookwaits::SetNameArg(MsgArgP, opponent->Name);
             DuelLine(5310);
         }
     }
@@ -214,11 +275,11 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
         pd.OwnActionRequest = 6;
         if (opponent)
         {
-            SetMsgArg(MsgArgP, opponent->Name);
+            lookwaits::SetNameArg(MsgArgP, opponent->Name);
             DuelLine(5315);
         }
         if (const CCharacter* self = GetOwnCharacter())
-            SetMsgArg(MsgArgP, self->Name);
+            lookwaits::SetNameArg(MsgArgP, self->Name);
         DuelLine(5310);
     }
     else if (outcome == 3)
@@ -229,38 +290,14 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
 
 void CNetWork::OnGuildDuel_Request(uint32_t requesterId, uint32_t requestedId)
 {
-    if (!RequestIs(UiRequest::None) || !TheWorldMgr)
-        return;
-    TheWorldMgr->Duel.OpponentName[0] = '\0';
-    if (IsOwnDuelist(requesterId) && !OwnCharacterDead())
-        SetUiRequest(UiRequest::GuildDuelOwnRequest);
-    else if (IsOwnDuelist(requestedId) && !OwnCharacterDead())
-        SetUiRequest(UiRequest::GuildDuelIncoming);
-    FormatRequestText(requesterId, requestedId, 5340);
-    DuelUiSound("ui_party001.wav");
+    lookwaits::ShowWithLooks({requesterId, requestedId},
+                             [requesterId, requestedId] { ShowGuildDuelRequest(requesterId, requestedId); });
 }
 
 void CNetWork::OnGuildDuel_Answer(uint32_t answer, uint32_t characterId)
 {
-    if (!RequestIs(UiRequest::None) && !RequestIs(UiRequest::GuildDuelIncoming) &&
-        !RequestIs(UiRequest::GuildDuelOwnRequest))
-        return;
-    const CCharacter* c = DuelCharacter(characterId);
-    int32_t message = 0;
-    if (answer == 0 || answer == 2)
-    {
-        if (c)
-            SetMsgArg(MsgArgP, c->Name);
-        message = answer == 0 ? (c ? 5341 : 5342) : (c ? 5343 : 5344);
-    }
-    else if (answer == 3 && !IsOwnDuelist(characterId))
-        message = 5345;
-    if (message)
-    {
-        DuelLine(message);
-        DuelUiSound("ui_error001.wav");
-    }
-    SetUiRequest(UiRequest::None);
+    lookwaits::ShowWithLooks({characterId},
+                             [answer, characterId] { ShowGuildDuelAnswer(answer, characterId); });
 }
 
 void CNetWork::OnGuildDuel_Start(float x, float z, uint32_t value)

@@ -16,6 +16,7 @@
 #include "gamedata/ItemRecordFields.h"
 #include "net/handlers/FinitePosition.h"
 #include "net/handlers/ItemSlotWrites.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/sys/Clock.h"
 #include "render/CEffectData.h"
 #include "shell/GlobalDefine.h"
@@ -141,8 +142,17 @@ void AnnounceUse(CPlayerData& pd, const ITEM_INFO& info)
 // tried again after a failed load.
 void Firework(CPlayerData& pd, const ITEM_INFO& info, CCharacter& who)
 {
-    SetMsgArg(MsgArgP, who.Name);
-    Line(835, kFireworkType);
+    // The line names the character: none for a character without a name.
+    lookwaits::ShowWithLooks({who.Id},
+                             [id = who.Id]
+                             {
+                                 const CCharacter* named =
+                                     TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
+                                 if (!named || !named->Name[0])
+                                     return;
+                                 lookwaits::SetNameArg(MsgArgP, named->Name);
+                                 Line(835, kFireworkType);
+                             });
     struct Grade
     {
         int32_t row;

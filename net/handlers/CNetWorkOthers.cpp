@@ -1,5 +1,5 @@
 // Other players: coming into view, their looks, movement, motions and leaving; the bodies of dead
-// players appearing and going.
+// players appearing and going. A look that comes shows what waited for it (net/handlers/LookWaits.h).
 #include "net/handlers/CNetWork.h"
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
 #include "net/handlers/FinitePosition.h"
+#include "net/handlers/LookWaits.h"
 #include "net/handlers/ServerHeading.h"
 #include "platform/sys/Clock.h"
 #include "shell/MessageLog.h"
@@ -301,6 +302,7 @@ void CNetWork::OnUser_Appearance(uint32_t characterId, uint32_t dead, uint32_t s
     // The labels are made again from the new name and guild.
     c->NameTexture = CharacterLabel{};
     c->NameTextureOf[0] = 0;
+    TheWorldMgr->LookWaits.LookCame(characterId);
 }
 
 void CNetWork::OnWorld_CharAppear(uint32_t characterId, float x, float y, float z, uint32_t direction,
@@ -448,11 +450,16 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
     }
     if (motion < 116)
         return;
-    if (c->Name[0])
-    {
-        SetMsgArg(MsgArgP, c->Name);
-        PrintText(9, GetMsg(kFirstEmoteMessage + static_cast<int32_t>(motion) - 116));
-    }
+    // The emote's line names the character: none for a character without a name.
+    lookwaits::ShowWithLooks({characterId},
+                             [characterId, message = kFirstEmoteMessage + static_cast<int32_t>(motion) - 116]
+                             {
+                                 const CCharacter* named = TheWorldMgr->GetCharacter(characterId);
+                                 if (!named || !named->Name[0])
+                                     return;
+                                 lookwaits::SetNameArg(MsgArgP, named->Name);
+                                 PrintText(9, GetMsg(message));
+                             });
     // The emotes come in pairs; the partner of the code is the motion shown.
     c->Motion = motion % 2 == 0 ? motion + 1 : motion - 1;
     c->AnimTime = 0.0f;

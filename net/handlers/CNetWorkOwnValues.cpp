@@ -1,6 +1,7 @@
 // The own character's numbers (experience, level, stats, money, vitals, resets, the faction
 // blessing) and the values of other characters by id: state codes, transformations and small
-// request and notice pairs.
+// request and notice pairs. A line or question naming a character whose look has not come waits
+// for it (net/handlers/LookWaits.h).
 #include "net/handlers/CNetWork.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/ClampedValues.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/TextCodec.h"
 #include "shell/GlobalDefine.h"
@@ -109,6 +111,22 @@ uint16_t* MainStat(CPlayerData& pd)
     default:
         return nullptr;
     }
+}
+
+// A character's question to the player (its name, then message 5367), named once its look is
+// there.
+void AskGiftQuestion(uint32_t characterId)
+{
+    CPlayerData* pd = OwnData();
+    if (!pd || !RequestIs(UiRequest::None))
+        return;
+    SetUiRequest(UiRequest::Char021DQuestion);
+    const CCharacter* c = Character(characterId);
+    // The name may fill its field: the copy is bounded and terminated.
+    platform::text::CopyToField(pd->RequesterName,
+                                c ? std::string_view(c->Name, strnlen(c->Name, sizeof c->Name))
+                                  : std::string_view());
+    PlayUiSound("ui_party001.wav");
 }
 
 } // namespace
@@ -249,7 +267,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
     if (!c || !pd)
         return;
     const bool own = IsOwn(characterId);
-    SetMsgArg(MsgArgP, c->Name);
+    lookwaits::SetNameArg(MsgArgP, c->Name);
     MsgArgV = int32_t(level);
     if (withEffect)
     {
@@ -283,8 +301,16 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
             pd->NotifyLearnableSkills();
         return;
     }
-    if (pd->IsPartyMember(characterId))
-        Print(218, 3);
+    if (!pd->IsPartyMember(characterId))
+        return;
+    lookwaits::ShowWithLooks({characterId},
+                             [characterId, level]
+                             {
+                                 const CCharacter* member = Character(characterId);
+                                 lookwaits::SetNameArg(MsgArgP, member ? member->Name : "");
+                                 MsgArgV = int32_t(level);
+                                 Print(218, 3);
+                             });
 }
 
 void CNetWork::OnChar_VitalMaxAll(uint32_t characterId, uint32_t maxHp, uint32_t maxMp, uint32_t maxSp)
@@ -514,16 +540,7 @@ void CNetWork::OnChar_0216(uint32_t result, uint32_t flag)
 
 void CNetWork::OnChar_021D(uint32_t characterId)
 {
-    CPlayerData* pd = OwnData();
-    if (!pd || !RequestIs(UiRequest::None))
-        return;
-    SetUiRequest(UiRequest::Char021DQuestion);
-    const CCharacter* c = Character(characterId);
-    // The name may fill its field: the copy is bounded and terminated.
-    platform::text::CopyToField(pd->RequesterName,
-                                c ? std::string_view(c->Name, strnlen(c->Name, sizeof c->Name))
-                                  : std::string_view());
-    PlayUiSound("ui_party001.wav");
+    lookwaits::ShowWithLooks({characterId}, [characterId] { AskGiftQuestion(characterId); });
 }
 
 void CNetWork::OnChar_021E(uint32_t answer)

@@ -1,7 +1,8 @@
 // The own party and the union party: invitations, forming and joining, leaving and expulsion, the
 // leaders, the members' vitals, levels, positions and skill effects shown on the party bars, item
 // pickups, map alarms and member requests; the union party's slots, roles, division rule and
-// auto-join flag, and its end.
+// auto-join flag, and its end. An invitation or answer naming a character whose look has not come
+// waits for it (net/handlers/LookWaits.h).
 //
 // Union slots come from the server: a slot outside 0..29 drops the message (logged), so the own
 // group (slot / 6) stays one of the five groups the raid windows draw.
@@ -19,6 +20,7 @@
 #include "gamedata/CPlayerData.h"
 #include "gamedata/ItemRecordFields.h"
 #include "net/NetSenders.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
@@ -138,7 +140,7 @@ void Line(int32_t id, int32_t type = kPartyLineType)
 
 void NamedLine(const char* name, int32_t id, int32_t type = kPartyLineType)
 {
-    SetMsgArg(MsgArgP, name);
+    lookwaits::SetNameArg(MsgArgP, name);
     Line(id, type);
 }
 
@@ -210,6 +212,26 @@ std::string_view CharacterName(uint32_t id)
     return c ? BoundedName(c->Name, sizeof c->Name) : std::string_view();
 }
 
+// An invitation from a character in view, named once its look is there.
+void InvitationFrom(bool unionParty, uint32_t characterId)
+{
+    lookwaits::ShowWithLooks({characterId}, [unionParty, characterId]
+                             { Invitation(unionParty, CharacterName(characterId)); });
+}
+
+void ShowPartyAnswer(uint32_t answer, uint32_t characterId)
+{
+    const CCharacter* c = WorldCharacter(characterId);
+    if (answer <= 1 && !c)
+        return;
+    if (c)
+        lookwaits::SetNameArg(MsgArgP, c->Name);
+    static constexpr int32_t kAnswerTexts[] = {206, 304, 345, 346, 347, 348};
+    if (answer < std::size(kAnswerTexts))
+        Line(kAnswerTexts[answer]);
+    UiSound(*ThePlayerData, "ui_error001.wav");
+}
+
 // A member's name for the request lines: the union list while in a union party, else the party.
 const char* RequestMemberName(CPlayerData& pd, uint32_t id)
 {
@@ -255,7 +277,7 @@ void CNetWork::OnParty_0B04(const uint8_t* member)
 
 void CNetWork::OnParty_Request(uint32_t characterId)
 {
-    Invitation(false, CharacterName(characterId));
+    InvitationFrom(false, characterId);
 }
 
 void CNetWork::OnParty_RequestByName(const char* name)
@@ -265,7 +287,7 @@ void CNetWork::OnParty_RequestByName(const char* name)
 
 void CNetWork::OnUnionParty_Request(uint32_t characterId)
 {
-    Invitation(true, CharacterName(characterId));
+    InvitationFrom(true, characterId);
 }
 
 void CNetWork::OnUnionParty_RequestByName(const char* name)
@@ -275,15 +297,7 @@ void CNetWork::OnUnionParty_RequestByName(const char* name)
 
 void CNetWork::OnParty_Answer(uint32_t answer, uint32_t characterId)
 {
-    const CCharacter* c = WorldCharacter(characterId);
-    if (answer <= 1 && !c)
-        return;
-    if (c)
-        SetMsgArg(MsgArgP, c->Name);
-    static constexpr int32_t kAnswerTexts[] = {206, 304, 345, 346, 347, 348};
-    if (answer < std::size(kAnswerTexts))
-        Line(kAnswerTexts[answer]);
-    UiSound(*ThePlayerData, "ui_error001.wav");
+    lookwaits::ShowWithLooks({characterId}, [answer, characterId] { ShowPartyAnswer(answer, characterId); });
 }
 
 void CNetWork::OnParty_Leave(uint32_t characterId)
@@ -324,8 +338,12 @@ void CNetWork::OnParty_Expel(uint32_t characterId)
             pd.PartyMembers.DeleteAt(i);
             break;
         }
-    if (const CCharacter* c = WorldCharacter(characterId))
-        NamedLine(c->Name, 310);
+    lookwaits::ShowWithLooks({characterId},
+                             [characterId]
+                             {
+                                 if (const CCharacter* c = WorldCharacter(characterId))
+                                     NamedLine(c->Name, 310);
+                             });
 }
 
 void CNetWork::OnParty_ChangeLeader(uint32_t characterId)

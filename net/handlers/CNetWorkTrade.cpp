@@ -1,5 +1,6 @@
 // Trades between two players and the stakes of a duel: the request, the opening answers, both
-// sides' offers, the lock and confirm flags and the end. The trade window only reads TradeSlots.
+// sides' offers, the lock and confirm flags and the end. The trade window only reads TradeSlots. A
+// request from a character whose look has not come waits for it (net/handlers/LookWaits.h).
 #include "net/handlers/CNetWork.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "corelibs/tqcommon/tqLogger.h"
 #include "gamedata/CPlayerData.h"
 #include "net/NetSenders.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/text/TextCodec.h"
 #include "shell/ConfigIni.h"
 #include "shell/MessageLog.h"
@@ -68,10 +70,7 @@ uint32_t MoneyAfterTrade(uint32_t money, uint32_t partnerOffer, uint32_t ownOffe
     return uint32_t(std::clamp<int64_t>(sum, 0, std::numeric_limits<uint32_t>::max()));
 }
 
-} // namespace tradeanswers
-} // namespace
-
-void CNetWork::OnTrade_Request(uint32_t characterId)
+void AskTrade(uint32_t characterId)
 {
     CCharacter* own = GetOwnCharacter();
     if (!own)
@@ -88,6 +87,14 @@ void CNetWork::OnTrade_Request(uint32_t characterId)
         name, requester ? std::string_view(requester->Name, strnlen(requester->Name, sizeof requester->Name))
                         : std::string_view());
     pd.AskRequest(UiRequest::TradeQuestion, name);
+}
+
+} // namespace tradeanswers
+} // namespace
+
+void CNetWork::OnTrade_Request(uint32_t characterId)
+{
+    lookwaits::ShowWithLooks({characterId}, [characterId] { tradeanswers::AskTrade(characterId); });
 }
 
 void CNetWork::OnTrade_0A03(uint32_t partnerId, uint32_t result)

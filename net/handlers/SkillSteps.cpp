@@ -9,6 +9,7 @@
 #include "engine/CSoundManager.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
+#include "net/handlers/LookWaits.h"
 #include "platform/sys/Clock.h"
 #include "shell/MessageLog.h"
 #include "shell/SysMsg.h"
@@ -93,9 +94,9 @@ void SetNames(const char* skill, const char* attacker, const char* target)
     if (skill)
         SetMsgArg(MsgArgS, skill);
     if (attacker)
-        SetMsgArg(MsgArgP, attacker);
+        lookwaits::SetNameArg(MsgArgP, attacker);
     if (target)
-        SetMsgArg(MsgArgT, target);
+        lookwaits::SetNameArg(MsgArgT, target);
 }
 
 void SubtractVital(CCharacter& c, int32_t vital, uint32_t amount)

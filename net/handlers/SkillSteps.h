@@ -48,7 +48,8 @@ int32_t Variant(uint8_t level);
 bool IsHostile(const SKILL_INFO& record);
 // A system message of the report type.
 void Show(int32_t message);
-// The skill, attacker and target names of the messages (null leaves a name as it was).
+// The skill, attacker and target names of the messages (null leaves a name as it was; an empty
+// character name empties it, so that no earlier message's name stays).
 void SetNames(const char* skill, const char* attacker, const char* target);
 
 // Vitals never wrap: a subtraction stops at 0, an addition at the 32-bit limit. A monster's health

@@ -17,6 +17,7 @@
 #include "actors/CNpc.h"
 #include "gamedata/CPlayerData.h"
 #include "net/handlers/CNetWork.h"
+#include "platform/sys/Clock.h"
 #include "render/CSeffEffect.h"
 #include "shell/MessageLog.h"
 #include "tests/fuzz/FrameDelivery.h"
@@ -76,8 +77,9 @@ void FillPlayerData(CPlayerData& player, const SampleTables& tables)
 void Populate(testkit::SmallWorld& world)
 {
     world.Own(kOwnId, 10.0f, 0.9f, 10.0f)->SetName("Own");
-    world.Character(2, 12.0f, 0.9f, 10.0f)->SetName("Other");
-    world.Character(3, 10.0f, 0.9f, 12.0f)->SetName("Member");
+    // Two characters whose looks have come; any other the frames bring waits for its look.
+    world.Character(2, 12.0f, 0.9f, 10.0f, [](CCharacter& c) { c.SetName("Other"), c.AppearanceState = 2; });
+    world.Character(3, 10.0f, 0.9f, 12.0f, [](CCharacter& c) { c.SetName("Member"), c.AppearanceState = 2; });
     world.Body(4, 14.0f, 0.9f, 14.0f);
     world.Monster(5, 20.0f, 20.0f)->MonsterId = 2; // a sample record: the skill handlers need one
     CNpc* npc = world.Npc(6, 22.0f, 22.0f);        // the sample quest NPC: quest messages refresh its mark
@@ -141,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Populate(world);
         CNetWork net;
         fuzzkit::DeliverFrames(net, pieces, data, size);
+        // What still waits for a look is shown as when the wait runs out.
+        world->LookWaits.ShowOverdue(platform::GetTickCount() + LookWaitList::WaitMs);
     }
     ThePlayerData = before;
     return 0;

@@ -504,6 +504,21 @@ class HandshakeTest(PeerTestCase):
         self.wait_finished(peer)
         self.assertEqual(self.errors(), [])
 
+    def test_an_unasked_speaker_talks_before_the_client_asked_for_its_looks(self):
+        peer = self.run_peer({"sessions": [{"port": "game", "steps": [
+            {"do": "expect", "msg": "GameServer_Login"},
+            {"do": "serve_world", "until": "Char_EnterPortal", "move_every_ms": 50,
+             "others": [{"char_id": 40, "race": 2, "name": "Rival"}],
+             "speakers": [{"char_id": 40, "lines": ["Well met"], "unasked": True}]}]}]})
+        c = self.client()
+        c.game_login(peer.address, rekey=False)
+        opcode, values = c.receive()[:2]
+        self.assertEqual((opcode, values["speaker"]), (0x1101, 40))
+        c.send("Char_EnterPortal", {"portal": 0})
+        c.close()
+        self.wait_finished(peer)
+        self.assertEqual(self.errors(), [])
+
     def test_serve_world_plays_the_quest_server_and_answers_item_uses(self):
         peer = self.run_peer({"sessions": [{"port": "game", "steps": [
             {"do": "expect", "msg": "GameServer_Login"},

@@ -21,9 +21,10 @@ never kills); the target's HP drops by what the shot's result deals (`dealt`).
 
 Speaker keys (`speakers`: characters the script placed that talk): `char_id`, `lines` (texts said in
 turn), `every` (ticks between lines, 1), `kind` ("normal": Chat_Normal 0x1101, the default; "area":
-Chat_Area 0x1107). The first line comes on the first tick; a speaker among the step's `others` (whose
-name the client learns only from the looks it asks for, 0x0303) waits until the client has asked for
-them, so that no line reaches the client from a character it cannot name yet."""
+Chat_Area 0x1107), `unasked` (false). The first line comes on the first tick; a speaker among the
+step's `others` (whose name the client learns only from the looks it asks for, 0x0303) waits until the
+client has asked for them, so that no line reaches the client from a character it cannot name yet,
+unless it is `unasked`: then it talks at once, as a server does, and the client has to ask."""
 
 
 def dealt(result, damage):
@@ -125,7 +126,8 @@ class WorldActors:
         self.npcs = {int(n["npc_id"]): Npc(n) for n in step.get("npcs", [])}
         self.archers = [Archer(a) for a in step.get("archers", [])]
         named_by_looks = {int(o["char_id"]) for o in step.get("others", []) if "char_id" in o}
-        self.speakers = [Speaker(s, int(s["char_id"]) in named_by_looks) for s in step.get("speakers", [])]
+        self.speakers = [Speaker(s, int(s["char_id"]) in named_by_looks and not s.get("unasked"))
+                         for s in step.get("speakers", [])]
 
     def __bool__(self):
         return bool(self.monsters or self.npcs or self.archers or self.speakers)

@@ -115,6 +115,7 @@ TEST_F(StartupWiring, ReceivedChatLinesReachTheMessagePane)
     auto speaker = std::make_unique<CCharacter>();
     speaker->Id = 21;
     speaker->SetName("Bob");
+    speaker->AppearanceState = 2; // named by its look
     TheWorldMgr->AddCharacter(std::move(speaker));
     testkit::DeliverPeerMessages(*TheNetWork,
                                  R"({"msg": "0x1101", "fields": {"speaker": 21, "text": "686900"}})");

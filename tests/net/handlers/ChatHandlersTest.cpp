@@ -52,8 +52,11 @@ public:
         NetWorkInterface = &shell;
         SetMessageLog(&shell);
         world.Own(7, 0, 0, 0);
-        world.Character(21, 1, 0, 1, [](CCharacter& c) { c.SetName("Ally"), c.Faction = 0; });
-        world.Character(22, 2, 0, 2, [](CCharacter& c) { c.SetName("Foe"), c.Faction = 1; });
+        // Both speakers' looks have come: their names and factions are known.
+        world.Character(21, 1, 0, 1,
+                        [](CCharacter& c) { c.SetName("Ally"), c.Faction = 0, c.AppearanceState = 2; });
+        world.Character(22, 2, 0, 2,
+                        [](CCharacter& c) { c.SetName("Foe"), c.Faction = 1, c.AppearanceState = 2; });
     }
     void TearDown() override
     {

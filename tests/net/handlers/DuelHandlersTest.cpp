@@ -65,7 +65,9 @@ public:
         player->OwnId = kDuelOwn;
         own = world.Own(kDuelOwn, 0, 0.9f, 0);
         own->SetName("Me");
-        world.Character(kRival, 5, 0.9f, 5)->SetName("Rival");
+        CCharacter* rival = world.Character(kRival, 5, 0.9f, 5);
+        rival->SetName("Rival");
+        rival->AppearanceState = 2; // its look has come
         NetWorkInterface = &shell;
         SetMessageLog(&shell);
     }

@@ -154,6 +154,7 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              target.Hp = 100;
              CCharacter& c = t.Other(40);
              c.SetName("Aria");
+             c.AppearanceState = 2;
              c.DamageHp = 12;
              c.ResultPending = 1, c.ResultKind = 2;
              c.ResultTargetIsCharacter = 1, c.ResultTargetId = 41;
@@ -240,7 +241,10 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              EXPECT_EQ(TheWorldMgr->GetCharacter(62)->Arrived, 1u) << "an emote marks it arrived";
              EXPECT_EQ(TheWorldMgr->GetCharacter(62)->EnteredArriving, 0) << "but it entered with kind 0";
              EXPECT_EQ(c->AppearanceState, 1);
-             EXPECT_EQ(sent.Last(), std::string("\x03\x03\x3C\x00\x00\x00", 6));
+             EXPECT_EQ(sent.Payloads(),
+                       (std::vector<std::string>{std::string("\x03\x03\x3C\x00\x00\x00", 6),
+                                                 std::string("\x03\x03\x3E\x00\x00\x00", 6)}))
+                 << "entering again asks for the look; the emote names 62, so its look is asked for at once";
              c->DamageHp = 9;
              t.net.OnZone_CharLeave(60);
              EXPECT_EQ(TheWorldMgr->GetCharacter(60), nullptr);
@@ -313,7 +317,8 @@ TEST_F(OthersHandlers, OneTableOverTheHandlers)
              CCharacter& same = t.Other(40);
              CCharacter& other = t.Other(41);
              other.Faction = 1;
-             t.player->LanguageSkill = 1; // each character drawn at random
+             same.AppearanceState = other.AppearanceState = 2; // their factions are known
+             t.player->LanguageSkill = 1;                      // each character drawn at random
              // The garbling draws once per character: the draws tell whether the text went through it.
              auto draws = [](const std::function<void()>& speak)
              {

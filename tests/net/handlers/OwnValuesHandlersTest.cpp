@@ -72,6 +72,7 @@ public:
         own->SetName("Hero");
         other = world.Character(40, 5, 0.9f, 5);
         other->SetName("Friend");
+        other->AppearanceState = 2; // its look has come
         NetWorkInterface = &shell;
         SetMessageLog(&shell);
     }

@@ -132,8 +132,9 @@ public:
                                                          npcSkills.size()));
         player->OwnId = kMe;
         world.Own(kMe, 0, 0.9f, 0)->SetName("Me");
-        world.Character(kAnn, 3, 0.9f, 0)->SetName("Ann");
-        world.Character(kBob, 5, 0.9f, 0)->SetName("Bob");
+        // Their looks have come.
+        world.Character(kAnn, 3, 0.9f, 0, [](CCharacter& c) { c.SetName("Ann"), c.AppearanceState = 2; });
+        world.Character(kBob, 5, 0.9f, 0, [](CCharacter& c) { c.SetName("Bob"), c.AppearanceState = 2; });
         NetWorkInterface = &shell;
         SetMessageLog(&shell);
         player->Hooks.SelectUnionPartyGroup = [this](int32_t group) { groups.push_back(group); };

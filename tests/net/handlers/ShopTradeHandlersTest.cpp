@@ -107,7 +107,9 @@ public:
         player->OwnId = kTrader;
         own = world.Own(kTrader, 0, 0.9f, 0);
         own->SetName("Trader");
-        world.Character(kPartner, 5, 0.9f, 5)->SetName("Partner");
+        CCharacter* partner = world.Character(kPartner, 5, 0.9f, 5);
+        partner->SetName("Partner");
+        partner->AppearanceState = 2; // its look has come
         bystander = world.Character(kTraveller, 9, 0.9f, 9);
         npc = world.Npc(kMarkedNpc, 3, 3);
         NetWorkInterface = &shell;

@@ -45,6 +45,7 @@ protected:
             auto c = std::make_unique<CCharacter>();
             c->Id = id;
             c->SetName(name);
+            c->AppearanceState = 2; // named by its look
             TheWorldMgr->AddCharacter(std::move(c));
         }
         before = TheNetWork;
