@@ -266,7 +266,7 @@ void CMonster::ApplyAttackResult()
     ApplyRegainedEnergy();
     const bool own = CharacterWorld->IsOwnCharacter(*target);
     const bool party = !own && ThePlayerData->IsPartyMember(target->Id);
-    SetMsgArg(MsgArgP, target->Name);
+    SetMsgNameArg(MsgArgP, target->Name);
     SetMsgArg(MsgArgT, name);
     MsgArgV = DamageHp;
     int32_t message = 0;
@@ -282,7 +282,7 @@ void CMonster::ApplyAttackResult()
     {
         SetMsgArg(MsgArgP, name);
         if (party)
-            SetMsgArg(MsgArgT, target->Name);
+            SetMsgNameArg(MsgArgT, target->Name);
         message = own ? 1005 : 1010;
     }
     if (message)
@@ -344,7 +344,7 @@ void CMonster::ShowKillMessage()
     CCharacter* killer = KillerKind == 1 ? CharacterWorld->GetCharacter(KillerId) : nullptr;
     if (killer && record)
     {
-        SetMsgArg(MsgArgP, killer->Name);
+        SetMsgNameArg(MsgArgP, killer->Name);
         SetMsgArg(MsgArgT, MonsterName(record));
         if (CharacterWorld->IsOwnCharacter(*killer))
             Print(GetMsg(3), 2);

@@ -255,7 +255,7 @@ void CNpc::HitCharacter()
     }
     else if (party)
     {
-        SetMsgArg(MsgArgP, target->Name);
+        SetMsgNameArg(MsgArgP, target->Name);
         SetMsgArg(MsgArgT, Name);
         PrintNpcMessage(ResultKind == 0 ? 1007 : ResultKind == 1 ? 1009 : 1010, 1);
     }

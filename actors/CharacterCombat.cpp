@@ -140,7 +140,7 @@ void CCharacter::ApplyRestoration()
         uint16_t& amount = *amounts[pool];
         if (amount == 0)
             continue;
-        SetMsgArg(MsgArgP, Name);
+        SetMsgNameArg(MsgArgP, Name);
         SetMsgArg(MsgArgS, EffectSourceName);
         MsgArgHp = pool;
         MsgArgV = amount;
@@ -181,14 +181,14 @@ void CCharacter::ShowCombatLines(const CCharacter& target)
     {
         if (!p.shown)
             continue;
-        SetMsgArg(MsgArgP, Name);
-        SetMsgArg(MsgArgT, target.Name);
+        SetMsgNameArg(MsgArgP, Name);
+        SetMsgNameArg(MsgArgT, target.Name);
         if (column == 1)
-            SetMsgArg(MsgArgT, Name);
+            SetMsgNameArg(MsgArgT, Name);
         else if (column == 3)
         {
-            SetMsgArg(MsgArgP, target.Name);
-            SetMsgArg(MsgArgT, Name);
+            SetMsgNameArg(MsgArgP, target.Name);
+            SetMsgNameArg(MsgArgT, Name);
         }
         MsgArgHp = p.pool;
         MsgArgV = p.amount;
@@ -228,7 +228,7 @@ void CCharacter::HitCharacter(CCharacter& target)
 void CCharacter::HitMonster(CMonster& target)
 {
     target.Energy -= DamageHp;
-    SetMsgArg(MsgArgP, Name);
+    SetMsgNameArg(MsgArgP, Name);
     SetMsgArg(MsgArgT, MonsterDisplayName(target));
     MsgArgV = DamageHp;
     if (IsOwn(*this))
@@ -328,20 +328,20 @@ void CCharacter::ShowKillMessage()
         {
             if (IsOwn(*killer))
             {
-                SetMsgArg(MsgArgT, Name);
+                SetMsgNameArg(MsgArgT, Name);
                 line = killer == this ? 1 : 8;
             }
             else if (InParty(*killer))
             {
                 SetMsgArg(MsgArgP, partyVictim ? Name : killer->Name);
                 if (!partyVictim)
-                    SetMsgArg(MsgArgT, Name);
+                    SetMsgNameArg(MsgArgT, Name);
                 line = partyVictim ? 2 : 4;
             }
             else if (ownVictim || partyVictim)
             {
-                SetMsgArg(MsgArgT, killer->Name);
-                SetMsgArg(MsgArgP, Name);
+                SetMsgNameArg(MsgArgT, killer->Name);
+                SetMsgNameArg(MsgArgP, Name);
                 line = ownVictim ? 9 : 10;
             }
         }
@@ -352,13 +352,13 @@ void CCharacter::ShowKillMessage()
         if (killer && killer->Record() && (ownVictim || partyVictim))
         {
             SetMsgArg(MsgArgT, MonsterDisplayName(*killer));
-            SetMsgArg(MsgArgP, Name);
+            SetMsgNameArg(MsgArgP, Name);
             line = ownVictim ? 9 : 10;
         }
     }
     else if (KillerKind == 3 || KillerKind == 100)
     {
-        SetMsgArg(MsgArgP, Name);
+        SetMsgNameArg(MsgArgP, Name);
         line = ownVictim ? 1 : partyVictim ? 2 : 0;
     }
     if (line)

@@ -41,6 +41,13 @@ template <size_t N> void SetMsgArg(char (&destination)[N], const char* source)
 {
     SetMsgArg(destination, N, source);
 }
+// A character's name as an argument: an empty name (a character whose look has not come) empties
+// the argument, where SetMsgArg would leave the previous message's name in it.
+template <size_t N> void SetMsgNameArg(char (&destination)[N], const char* name)
+{
+    destination[0] = '\0';
+    SetMsgArg(destination, N, name);
+}
 
 // The text of a message with its tags filled in, in one of five rotating 1024-byte buffers (the
 // pointer stays valid for the next four calls). Never null: an unknown id gives

@@ -173,7 +173,7 @@ void CWorldMgr::UpdateDuel()
         Duel.LastSecondShown = static_cast<int32_t>(kDuelCountdownSeconds);
         if (Duel.IsRequester && opponent)
         {
-            SetMsgArg(MsgArgT, opponent->Name);
+            SetMsgNameArg(MsgArgT, opponent->Name);
             PrintDuelMessage(5307, 0);
         }
     }
@@ -245,7 +245,7 @@ void CWorldMgr::ProcessDuelResult()
             ++pd->DuelWins;
             pd->OwnActionRequest = 6;
             if (OwnCharacter)
-                SetMsgArg(MsgArgP, OwnCharacter->Name);
+                SetMsgNameArg(MsgArgP, OwnCharacter->Name);
             PrintDuelMessage(5310, 7);
         }
         else if (Duel.Outcome == 2)
@@ -254,7 +254,7 @@ void CWorldMgr::ProcessDuelResult()
                 ++pd->DuelLosses;
             if (const CCharacter* opponent = GetCharacter(Duel.OpponentId))
             {
-                SetMsgArg(MsgArgP, opponent->Name);
+                SetMsgNameArg(MsgArgP, opponent->Name);
                 PrintDuelMessage(5310, 7);
             }
             pd->RemoveAllEffectStats();

@@ -127,7 +127,7 @@ void CWorldMgr::ShowGuildDuelEnd()
     CCharacter* c = GetCharacter(Duel.GuildEndId);
     if (kind == 0 && c)
     {
-        SetMsgArg(MsgArgP, c->Name);
+        SetMsgNameArg(MsgArgP, c->Name);
         PrintDuelMessage(5331, 7);
     }
     else if ((kind == 1 || kind == 2) && own)
@@ -139,7 +139,7 @@ void CWorldMgr::ShowGuildDuelEnd()
     }
     else if ((kind == 1 || kind == 2) && c)
     {
-        SetMsgArg(MsgArgP, c->Name);
+        SetMsgNameArg(MsgArgP, c->Name);
         PrintDuelMessage(kind == 1 ? 5333 : 5319, type);
         c->GuildDuelMark = 0;
     }
@@ -156,7 +156,7 @@ void CWorldMgr::ShowGuildDuelDeathEnd()
     }
     else if (CCharacter* c = GetCharacter(Duel.GuildEndId))
     {
-        SetMsgArg(MsgArgP, c->Name);
+        SetMsgNameArg(MsgArgP, c->Name);
         PrintDuelMessage(5338, type);
         c->GuildDuelMark = 0;
     }

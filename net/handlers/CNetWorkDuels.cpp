@@ -82,8 +82,8 @@ void FormatRequestText(uint32_t requesterId, uint32_t requestedId, int32_t messa
     const bool named = Named(requester) && Named(requested);
     if (named)
     {
-        lookwaits::SetNameArg(MsgArgP, requester->Name);
-        lookwaits::SetNameArg(MsgArgT, requested->Name);
+        SetMsgNameArg(MsgArgP, requester->Name);
+        SetMsgNameArg(MsgArgT, requested->Name);
     }
     platform::text::CopyToField(ThePlayerData->DuelRequestText, GetMsg(named ? message : nameless));
 }
@@ -107,15 +107,15 @@ int32_t DuelAnswerMessage(uint32_t code, bool own, CPlayerData& pd, const CChara
     {
     case 0:
     case 2:
-        lookwaits::SetNameArg(MsgArgP, c.Name);
+        SetMsgNameArg(MsgArgP, c.Name);
         return code == 0 ? 5326 : 5327;
     case 3:
         return own ? 0 : 5328;
     case 4:
         if (HasDuelOnlyEffect(pd) && GetOwnCharacter())
-            lookwaits::SetNameArg(MsgArgP, GetOwnCharacter()->Name);
+            SetMsgNameArg(MsgArgP, GetOwnCharacter()->Name);
         else
-            lookwaits::SetNameArg(MsgArgP, c.Name);
+            SetMsgNameArg(MsgArgP, c.Name);
         return 5334;
     default:
         return 0;
@@ -195,7 +195,7 @@ void ShowGuildDuelAnswer(uint32_t answer, uint32_t characterId)
     if (answer == 0 || answer == 2)
     {
         if (named)
-            lookwaits::SetNameArg(MsgArgP, c->Name);
+            SetMsgNameArg(MsgArgP, c->Name);
         message = answer == 0 ? (named ? 5341 : 5342) : (named ? 5343 : 5344);
     }
     else if (answer == 3 && !IsOwnDuelist(characterId))
@@ -254,7 +254,7 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
     const CCharacter* opponent = DuelCharacter(duel.OpponentId);
     if (outcome == 0 || (outcome == 1 && !own))
     {
-        lookwaits::SetNameArg(MsgArgP, duel.OpponentName);
+        SetMsgNameArg(MsgArgP, duel.OpponentName);
         DuelLine(outcome == 0 ? 5313 : 5336);
     }
     else if (outcome == 1)
@@ -265,7 +265,7 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
         pd.OwnActionRequest = 13;
         if (opponent)
         {
-            lookwaits::SetNameArg(MsgArgP, opponent->Name);
+            SetMsgNameArg(MsgArgP, opponent->Name);
             DuelLine(5310);
         }
     }
@@ -275,11 +275,11 @@ void CNetWork::OnDuel_End(uint32_t outcome, uint32_t characterId)
         pd.OwnActionRequest = 6;
         if (opponent)
         {
-            lookwaits::SetNameArg(MsgArgP, opponent->Name);
+            SetMsgNameArg(MsgArgP, opponent->Name);
             DuelLine(5315);
         }
         if (const CCharacter* self = GetOwnCharacter())
-            lookwaits::SetNameArg(MsgArgP, self->Name);
+            SetMsgNameArg(MsgArgP, self->Name);
         DuelLine(5310);
     }
     else if (outcome == 3)

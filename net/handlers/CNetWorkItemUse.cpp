@@ -150,7 +150,7 @@ void Firework(CPlayerData& pd, const ITEM_INFO& info, CCharacter& who)
                                      TheWorldMgr ? TheWorldMgr->GetCharacter(id) : nullptr;
                                  if (!named || !named->Name[0])
                                      return;
-                                 lookwaits::SetNameArg(MsgArgP, named->Name);
+                                 SetMsgNameArg(MsgArgP, named->Name);
                                  Line(835, kFireworkType);
                              });
     struct Grade

@@ -457,7 +457,7 @@ void CNetWork::OnChar_Motion(uint32_t characterId, uint32_t motion)
                                  const CCharacter* named = TheWorldMgr->GetCharacter(characterId);
                                  if (!named || !named->Name[0])
                                      return;
-                                 lookwaits::SetNameArg(MsgArgP, named->Name);
+                                 SetMsgNameArg(MsgArgP, named->Name);
                                  PrintText(9, GetMsg(message));
                              });
     // The emotes come in pairs; the partner of the code is the motion shown.

@@ -267,7 +267,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
     if (!c || !pd)
         return;
     const bool own = IsOwn(characterId);
-    lookwaits::SetNameArg(MsgArgP, c->Name);
+    SetMsgNameArg(MsgArgP, c->Name);
     MsgArgV = int32_t(level);
     if (withEffect)
     {
@@ -307,7 +307,7 @@ void CNetWork::OnChar_Level(uint32_t withEffect, uint32_t characterId, uint32_t 
                              [characterId, level]
                              {
                                  const CCharacter* member = Character(characterId);
-                                 lookwaits::SetNameArg(MsgArgP, member ? member->Name : "");
+                                 SetMsgNameArg(MsgArgP, member ? member->Name : "");
                                  MsgArgV = int32_t(level);
                                  Print(218, 3);
                              });

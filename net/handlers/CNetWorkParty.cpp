@@ -140,7 +140,7 @@ void Line(int32_t id, int32_t type = kPartyLineType)
 
 void NamedLine(const char* name, int32_t id, int32_t type = kPartyLineType)
 {
-    lookwaits::SetNameArg(MsgArgP, name);
+    SetMsgNameArg(MsgArgP, name);
     Line(id, type);
 }
 
@@ -225,7 +225,7 @@ void ShowPartyAnswer(uint32_t answer, uint32_t characterId)
     if (answer <= 1 && !c)
         return;
     if (c)
-        lookwaits::SetNameArg(MsgArgP, c->Name);
+        SetMsgNameArg(MsgArgP, c->Name);
     static constexpr int32_t kAnswerTexts[] = {206, 304, 345, 346, 347, 348};
     if (answer < std::size(kAnswerTexts))
         Line(kAnswerTexts[answer]);

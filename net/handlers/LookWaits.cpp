@@ -46,10 +46,4 @@ void ShowWithLooks(std::initializer_list<uint32_t> characterIds, LookWaitList::S
     TheWorldMgr->LookWaits.Hold(holder, platform::GetTickCount(), std::move(show));
 }
 
-void SetNameArg(char (&argument)[kMsgArgSize], const char* name)
-{
-    argument[0] = '\0';
-    SetMsgArg(argument, name);
-}
-
 } // namespace lookwaits

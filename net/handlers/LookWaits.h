@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "shell/SysMsg.h"
 #include "world/LookWaitList.h"
 
 class CCharacter;
@@ -25,8 +24,5 @@ void AskForLook(CCharacter& c);
 // (or the wait runs out; world/LookWaitList.h). `show` reads the names when it runs and uses a
 // nameless wording for a character still without its look.
 void ShowWithLooks(std::initializer_list<uint32_t> characterIds, LookWaitList::Show show);
-// A name as a message argument: an empty name leaves the argument empty, where SetMsgArg would
-// keep the previous message's name.
-void SetNameArg(char (&argument)[kMsgArgSize], const char* name);
 
 } // namespace lookwaits

@@ -94,9 +94,9 @@ void SetNames(const char* skill, const char* attacker, const char* target)
     if (skill)
         SetMsgArg(MsgArgS, skill);
     if (attacker)
-        lookwaits::SetNameArg(MsgArgP, attacker);
+        SetMsgNameArg(MsgArgP, attacker);
     if (target)
-        lookwaits::SetNameArg(MsgArgT, target);
+        SetMsgNameArg(MsgArgT, target);
 }
 
 void SubtractVital(CCharacter& c, int32_t vital, uint32_t amount)

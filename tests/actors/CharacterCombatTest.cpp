@@ -429,6 +429,25 @@ TEST_F(CharacterCombatTest, KillMessagesByKillerKind)
     }
 }
 
+// A character whose look has not come has no name yet: a line naming it leaves the name out, never
+// the name an earlier line put in the argument.
+TEST_F(CharacterCombatTest, AnUnnamedCharactersLinesCarryNoEarlierName)
+{
+    constexpr uint32_t kUnnamed = 6;
+    world.Character(kUnnamed, 6.0f, 0.9f, 0.0f);
+    Refill(kUnnamed);
+    Blow(kOther, kOwn, 0, 3, 0, 0);
+    C(kOther).ApplyHitResult();
+    Blow(kUnnamed, kOwn, 0, 4, 0, 0);
+    C(kUnnamed).ApplyHitResult();
+    Blow(kOwn, kUnnamed, 0, 5, 0, 0);
+    C(kOwn).ApplyHitResult();
+    C(kOwn).KillerKind = 1, C(kOwn).KillerId = kUnnamed;
+    C(kOwn).ShowKillMessage();
+    EXPECT_EQ(lines, (Lines{"1 1001 p=Other t=Other v=3 hp s=", "1 1001 p= t= v=4 hp s=",
+                            "0 1000 p=Own t= v=5 hp s=", "2 9 p=Own t= v=5 hp s="}));
+}
+
 TEST_F(CharacterCombatTest, ReactionsByWeaponBlockAndTheCry)
 {
     struct Case

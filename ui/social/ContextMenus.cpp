@@ -51,7 +51,7 @@ void NoticeNaming(const CCharacter* c, int32_t message)
 {
     if (!SameFaction(c))
         return;
-    SetMsgArg(MsgArgP, c->Name);
+    SetMsgNameArg(MsgArgP, c->Name);
     PrintSystemMessage(message, kChatCategory);
 }
 

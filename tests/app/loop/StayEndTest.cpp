@@ -55,13 +55,14 @@ protected:
             GameLoop();
         ASSERT_EQ(ScreenState, StateWorld);
     }
-    // Another character in view beside the own one.
+    // Another character in view beside the own one, its look received.
     static CCharacter* Place(uint32_t id, const char* name)
     {
         auto c = std::make_unique<CCharacter>();
         c->Id = id;
         c->Faction = GetOwnCharacter()->Faction;
         std::snprintf(c->Name, sizeof c->Name, "%s", name);
+        c->AppearanceState = 2;
         for (int i = 0; i < 3; ++i)
             c->Position[i] = GetOwnCharacter()->Position[i];
         c->Position[0] += 2.0f;
