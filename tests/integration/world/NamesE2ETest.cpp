@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "net/NetSenders.h"
-#include "tests/integration/create/CreateSteps.h"
 #include "tests/integration/world/WorldSteps.h"
 #include "tests/kit/PeerLauncher.h"
 #include "tests/kit/PreGameDriver.h"
@@ -19,8 +18,6 @@
 
 namespace
 {
-
-using createe2e::Join;
 
 const char* const kNamesSession = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
 constexpr uint32_t kBehindId = 3101, kAheadId = 3102;
@@ -42,38 +39,14 @@ std::string Enters(uint32_t id, float dz)
 
 std::string NamesScript()
 {
-    const std::string login = createe2e::LoginSession("namer", 83, kNamesSession);
-    const std::string at = worlde2e::SpawnFields();
-    const std::string game =
-        Join({R"({"port": "game", "steps": [
-        {"do": "game_login", "mode": 3, "fields": {"user_id": 83, "session": ")",
-              kNamesSession, R"("}},
-        {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": 10, "race": 0,
-            "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 3}},
-        {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 4}},
-        {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
-        {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
-        {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-              at, R"(}},
-        {"do": "send", "msg": "Char_Inventory", "fields": {"items": []}},
-        {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
-        {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
-        {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
-              at, R"(}},
-        )",
-              Enters(kBehindId, kBehindDz), Enters(kAheadId, kAheadDz),
-              R"(        {"do": "serve_world", "until": "Char_EnterPortal", "char_id": 3001,
-         "move_every_ms": 100,
+    return worlde2e::WalkerScript("namer", 83, kNamesSession, 10,
+                                  R"("move_every_ms": 100,
          "others": [{"char_id": 3101, "faction": 0, "race": 1, "name": "Rival"},
                     {"char_id": 3102, "faction": 0, "race": 2, "name": "Archer"}],
          "speakers": [{"char_id": 3101, "lines": ["Well met"], "every": 100000, "unasked": true},
-                      {"char_id": 3102, "lines": ["Hello"], "every": 100000}]},
-        {"do": "hold"}]})"});
-    return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
+                      {"char_id": 3102, "lines": ["Hello"], "every": 100000}])",
+                                  "[]", "Char_EnterPortal", "",
+                                  Enters(kBehindId, kBehindDz) + Enters(kAheadId, kAheadDz));
 }
 
 // Every line of the chat's panes as "type:text".

@@ -149,20 +149,26 @@ inline std::string SpawnFields()
 // The peer's script of one walker (3001, "Walker", of `level`) logged in as `account` entering map 1
 // at the spawn point; `serveWorld` are the options of the world step after its character, which
 // serves until the client sends `until` (by default: steps into a portal), then runs `after` (steps,
-// each followed by a comma). `inventory` is the item list the character enters with.
+// each followed by a comma). `inventory` is the item list the character enters with; `entered` are
+// steps (each followed by a comma) sent once the walker has entered, before the world step.
 inline std::string WalkerScript(std::string_view account, int userId, std::string_view session, int level,
                                 std::string_view serveWorld, std::string_view inventory = "[]",
-                                std::string_view until = "Char_EnterPortal", std::string_view after = "")
+                                std::string_view until = "Char_EnterPortal", std::string_view after = "",
+                                std::string_view entered = "")
 {
     using createe2e::Join;
     const std::string login = createe2e::LoginSession(account, userId, session);
     const std::string id = std::to_string(userId), at = SpawnFields();
     const std::string game = Join({R"({"port": "game", "steps": [
         {"do": "game_login", "mode": 3, "fields": {"user_id": )",
-                                   id, R"(, "session": ")", session, R"("}},
+                                   id,
+                                   R"(, "session": ")",
+                                   session,
+                                   R"("}},
         {"do": "send", "msg": "Char_SelectCountry", "fields": {"faction": 0, "second": 0}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 0, "char_id": 3001, "level": )",
-                                   std::to_string(level), R"(, "race": 0,
+                                   std::to_string(level),
+                                   R"(, "race": 0,
             "class": 0, "sex": 0, "map": 1, "hp": 300, "name": "Walker"}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 1}},
         {"do": "send", "msg": "Char_ListEntry", "fields": {"slot": 2}},
@@ -171,17 +177,26 @@ inline std::string WalkerScript(std::string_view account, int userId, std::strin
         {"do": "expect", "msg": "Char_Select", "skip": "*", "fields": {"char_id": 3001}},
         {"do": "send", "msg": "Char_Select", "fields": {"result": 0, "char_id": 3001}},
         {"do": "send", "msg": "Char_Details", "fields": {"max_hp": 300, )",
-                                   at, R"(}},
+                                   at,
+                                   R"(}},
         {"do": "send", "msg": "Char_Inventory", "fields": {"items": )",
-                                   inventory, R"(}},
+                                   inventory,
+                                   R"(}},
         {"do": "send", "msg": "Char_SetZone", "fields": {"object_id": 3001, "map": 1}},
         {"do": "expect", "msg": "Zone_CharEnter", "skip": "*"},
         {"do": "send", "msg": "Zone_CharEnter", "fields": {"char_id": 3001, )",
-                                   at, R"(}},
-        {"do": "serve_world", "until": ")",
-                                   until, R"(", "char_id": 3001, )", serveWorld, R"(},
+                                   at,
+                                   R"(}},
         )",
-                                   after, R"({"do": "hold"}]})"});
+                                   entered,
+                                   R"({"do": "serve_world", "until": ")",
+                                   until,
+                                   R"(", "char_id": 3001, )",
+                                   serveWorld,
+                                   R"(},
+        )",
+                                   after,
+                                   R"({"do": "hold"}]})"});
     return Join({R"({"timeout_ms": 120000, "sessions": [)", login, ", ", game, "]}"});
 }
 
