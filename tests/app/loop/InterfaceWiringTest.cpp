@@ -9,7 +9,6 @@
 #include "net/TollanNet.h"
 #include "net/handlers/CNetWork.h"
 #include "platform/input/InputEvents.h"
-#include "platform/profile/Profile.h"
 #include "platform/window/ImageCursor.h"
 #include "render/CRenderer.h"
 #include "tests/kit/MouseRayKit.h"
@@ -43,22 +42,9 @@ namespace
 
 // The in-world states build the interface manager at world entry and anew at a map change; the
 // windows keep the places they were left at through CONFIG.INI, and the map board gets the map.
-class InterfaceWiringTest : public LoopFixture
+class InterfaceWiringTest : public WorldLoopFixture
 {
 protected:
-    void SetUp() override
-    {
-        LoopFixture::SetUp();
-        savedPath = ConfigIniPath;
-        ConfigIniPath = dir.File("CONFIG.INI");
-        // The start-up notice would take the frames' input until closed.
-        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE", ConfigIniPath);
-    }
-    void TearDown() override
-    {
-        LoopFixture::TearDown();
-        ConfigIniPath = savedPath;
-    }
     // The program's seams installed and the world entered: the manager made at world entry.
     CInterfaceMgr* EnterWorldWithSeams()
     {
@@ -69,7 +55,6 @@ protected:
         EXPECT_EQ(GameLoop(), 1);
         return CurrentInterfaceHolder() ? CurrentInterfaceHolder()->InterfaceMgr.get() : nullptr;
     }
-    std::string savedPath;
 };
 
 // With the program's seams the manager's window 7 is the options window of the sheets.

@@ -25,6 +25,7 @@
 #include "net/handlers/CNetWork.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/profile/Profile.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 #include "shell/ConfigIni.h"
@@ -261,4 +262,26 @@ protected:
     std::string& connectedTo = fakeConnect.last;
     int waitPasses = 0;
     std::function<void()> onWait;
+};
+
+// A loop that enters the world: the game's CONFIG.INI is one of the test's folder, with the start-up
+// notice off (it would take the frames' input until closed).
+class WorldLoopFixture : public LoopFixture
+{
+protected:
+    void SetUp() override
+    {
+        LoopFixture::SetUp();
+        savedPath = ConfigIniPath;
+        ConfigIniPath = dir.File("CONFIG.INI");
+        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE", ConfigIniPath);
+    }
+    void TearDown() override
+    {
+        LoopFixture::TearDown();
+        ConfigIniPath = savedPath;
+    }
+
+private:
+    std::string savedPath;
 };

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/Seams.h"
-#include "platform/profile/Profile.h"
 #include "shell/UiRequest.h"
 #include "tests/kit/PeerFrames.h"
 #include "ui/social/CContextMenu.h"
@@ -21,16 +20,12 @@ namespace stayend
 constexpr uint32_t kOwn = 1001, kRival = 2002, kAsker = 2003;
 constexpr int32_t kDuelOption = 6; // the context menu's "Duel"
 
-class StayEndTest : public LoopFixture
+class StayEndTest : public WorldLoopFixture
 {
 protected:
     void SetUp() override
     {
-        LoopFixture::SetUp();
-        savedPath = ConfigIniPath;
-        ConfigIniPath = dir.File("CONFIG.INI");
-        // The start-up notice would take the frames' input until closed.
-        platform::profile::WriteString("INTERFACE", "SHOW_MESSAGE_NOTICE", "FALSE", ConfigIniPath);
+        WorldLoopFixture::SetUp();
         InstallSeams();
         // The seams' screen makers are the real ones; the selection stays the fixture's.
         TheScreenMachine->makers.select = [this] { return std::make_unique<FakeSelect>(&select); };
@@ -40,8 +35,7 @@ protected:
     void TearDown() override
     {
         RemoveSeams();
-        LoopFixture::TearDown();
-        ConfigIniPath = savedPath;
+        WorldLoopFixture::TearDown();
     }
     // Into the world on map 1 from the selection (its start button), as character kOwn.
     void Enter()
@@ -74,7 +68,6 @@ protected:
         for (int i = 0; i < count; ++i)
             GameLoop();
     }
-    std::string savedPath;
 };
 
 TEST_F(StayEndTest, ALeaveInTheMiddleOfDuelsLeavesNoneOfThemToTheNextStay)
